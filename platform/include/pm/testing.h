@@ -1,0 +1,45 @@
+/* Test and tool hooks: the layer's clock, backend choice, input injection and screenshots.
+ * Programs never need these; tests, benchmarks and the gallery use them. */
+#ifndef PM_TESTING_H
+#define PM_TESTING_H
+
+#include "pm/types.h"
+
+PM_BEGIN_DECLS
+
+/* The clock.  By default it follows the system clocks.  PmClockSet switches it to virtual time
+ * starting at the given wall-clock moment (milliseconds since the epoch, UTC); PmClockAdvance
+ * moves virtual time on.  Asynchronous timers that fall due post their semaphores at once;
+ * window timers that fall due fire when their thread's queue is next processed
+ * (PmProcessPending or a message loop). */
+PMAPI void PmClockSet(int64_t epochMs);
+PMAPI void PmClockAdvance(int64_t ms);
+PMAPI void PmClockUseSystem(void);
+PMAPI int64_t PmClockNowMs(void);       /* wall clock, ms since the epoch */
+PMAPI int64_t PmClockMonotonicMs(void); /* monotonic, ms */
+
+/* The backend actually in use: "headless" or "x11" (after WinInitialize). */
+PMAPI PCSZ PmBackendName(void);
+
+/* Dispatches every message and timer that is due now, without blocking; answers how many. */
+PMAPI ULONG PmProcessPending(HAB hab);
+
+/* Input at screen (desktop) coordinates, through the same hit-testing as a real backend. */
+#define PM_MOUSE_MOVE 0
+#define PM_MOUSE_DOWN 1
+#define PM_MOUSE_UP 2
+PMAPI void PmInjectMouse(LONG x, LONG y, ULONG button /* 1 or 2, 0 for a move */, ULONG action);
+PMAPI void PmInjectClick(LONG x, LONG y, ULONG button);
+/* A key: vk is VK_* or 0; ch the character (UTF-8 code point) or 0; fl KC_SHIFT, KC_CTRL... */
+PMAPI void PmInjectKey(ULONG vk, ULONG ch, ULONG fl);
+PMAPI void PmInjectText(PCSZ utf8);
+
+/* Screenshots as PNG: the whole virtual screen, or one top-level window with its children. */
+PMAPI BOOL PmSaveScreenPng(PCSZ path);
+PMAPI BOOL PmSaveWindowPng(HWND hwnd, PCSZ path);
+/* The colour of one screen pixel as 0x00RRGGBB, after pending painting; desktop coordinates. */
+PMAPI ULONG PmQueryScreenPixel(LONG x, LONG y);
+
+PM_END_DECLS
+
+#endif

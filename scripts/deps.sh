@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a purpose needs (build, run, test), only those missing.
+# Idempotent: with everything present it only asks dpkg and returns.
+set -euo pipefail
+
+build_pkgs=(build-essential cmake ninja-build pkg-config
+  libx11-dev libcairo2-dev libpango1.0-dev libsqlite3-dev libasound2-dev libsndfile1-dev
+  libregina3-dev regina-rexx fonts-liberation fonts-dejavu-core locales)
+run_pkgs=(xvfb x11-apps netpbm)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils netpbm
+  faketime openbox)
+locales_needed=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8)
+
+want=("${build_pkgs[@]}")
+for purpose in "$@"; do
+  case "$purpose" in
+    build) ;;
+    run) want+=("${run_pkgs[@]}") ;;
+    test) want+=("${test_pkgs[@]}") ;;
+    *) echo "deps.sh: unknown purpose '$purpose' (build, run, test)" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${want[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+sudo_cmd=()
+[[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The locales that the weekday-name tests select with -glng.
+gen=0
+for l in "${locales_needed[@]}"; do
+  norm=$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
+  if ! locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$norm"; then
+    "${sudo_cmd[@]}" sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$l UTF-8" /etc/locale.gen || echo "$l UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    gen=1
+  fi
+done
+if ((gen)); then "${sudo_cmd[@]}" locale-gen >/dev/null; fi

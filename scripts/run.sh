@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds Tamzel and runs the clock: on the user's display when DISPLAY is set, otherwise on a
+# private virtual display, saving a screenshot of it every few seconds to a file it names.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+bash "$src/scripts/deps.sh" build run
+cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMZEL_TESTS=OFF -DTAMZEL_BENCH=OFF >/dev/null
+cmake --build "$src/build" -j "$(nproc)"
+
+# The program reads its data files from the current folder: the user's data folder, seeded
+# with the installed defaults on first start (existing files are never overwritten).
+data=${XDG_DATA_HOME:-$HOME/.local/share}/tamzel
+mkdir -p "$data"
+for f in "$src"/data/*.ttx "$src"/data/*.trx "$src"/data/*.hlp; do
+  [[ -e "$f" ]] || continue
+  [[ -e "$data/$(basename "$f")" ]] || cp "$f" "$data/"
+done
+cd "$data"
+
+if [[ -n "${DISPLAY:-}" ]]; then
+  exec "$src/build/bin/tamzel" "$@"
+fi
+
+# No display: a private Xvfb, the clock on it, and a screenshot every few seconds.
+for n in $(seq 90 140); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break; done
+Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+export DISPLAY=":$n"
+shot=${TAMZEL_SCREENSHOT:-$data/screen.png}
+echo "No display: running on private display $DISPLAY; screenshots every 5 s go to $shot"
+"$src/build/bin/tamzel" "$@" &
+app=$!
+while kill -0 $app 2>/dev/null; do
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shot.tmp" 2>/dev/null && mv "$shot.tmp" "$shot"
+  sleep 5
+done
+wait $app
