@@ -1,0 +1,106 @@
+// The display backend interface.  Only top-level windows (frames, dialogs, popup menus,
+// message boxes) are native; the core draws every child into its top-level's back buffer and
+// tells the backend which rectangle changed.  A backend is a small set of operations, in the
+// manner of a display driver table; the headless and X11 backends implement it.
+//
+// Coordinates across this interface are desktop pixels with the origin at the bottom left of
+// the screen and y upwards (the layer's convention); a backend converts to its own.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pm/types.h"
+
+namespace pm {
+
+enum class NativeKind {
+  Frame,       // an ordinary top-level window (the clock, helper windows, modeless dialogs)
+  Dialog,      // a modal dialog or message box: transient for its owner
+  Popup,       // a popup menu or drop-down list: no decoration, no window manager, grabs input
+};
+
+struct NativeWindowDesc {
+  HWND hwnd = 0;
+  NativeKind kind = NativeKind::Frame;
+  HWND transientFor = 0;  // the owner's top-level window, for dialogs
+  bool decorated = false; // false: no title bar or border from the window manager
+  RECTL rect{};           // desktop pixels, bottom-left origin
+  std::string title;
+};
+
+// What a backend reports back to the core.  Calls arrive on the thread that runs
+// Backend::dispatchEvents.
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  // Pointer input at a desktop position; top is the native window under the pointer (or the
+  // grabbing window).  button 0 = motion, 1 or 2 = that button; down true on press.
+  virtual void pointerEvent(HWND top, POINTL desktop, int button, bool down, bool doubleClick,
+                            ULONG keyFlags, ULONG timeMs) = 0;
+  // A key for the focus window of top.  vk is VK_* or 0, ch a Unicode code point or 0,
+  // flags KC_* (KC_KEYUP on release).
+  virtual void keyEvent(HWND top, ULONG vk, ULONG ch, ULONG flags, ULONG timeMs) = 0;
+  virtual void focusEvent(HWND top, bool gained) = 0;
+  // The window manager moved or resized a window (rect in desktop pixels).
+  virtual void configureEvent(HWND top, RECTL rect) = 0;
+  // The window manager asks a window to close.
+  virtual void closeRequest(HWND top) = 0;
+  // The display connection is gone; the program should end cleanly.
+  virtual void displayLost(const char *reason) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char *name() const = 0;
+
+  virtual SIZEL screenSize() = 0;
+  // Pixels per dialog-font point relative to 96 DPI (1.0 at 96 DPI), before any user override.
+  virtual double displayScale() = 0;
+
+  // A file descriptor that becomes readable when events are waiting (-1: none, e.g. headless).
+  virtual int eventFd() = 0;
+  // Delivers every waiting event to the sink without blocking.
+  virtual void dispatchEvents(EventSink &sink) = 0;
+
+  virtual void createWindow(const NativeWindowDesc &desc) = 0;
+  virtual void destroyWindow(HWND top) = 0;
+  virtual void setWindowRect(HWND top, RECTL rect) = 0;
+  virtual void showWindow(HWND top, bool show) = 0;
+  // Puts top directly behind `behind` (0 = on top of every window) in the stacking order.
+  virtual void restackWindow(HWND top, HWND behind) = 0;
+  virtual void setTitle(HWND top, const char *title) = 0;
+  // Adds the window to the task list under the title, with an icon (ARGB32 cairo surface or
+  // nullptr); windows without an entry stay out of the task list.
+  virtual void setTaskListEntry(HWND top, const char *title, cairo_surface_t *icon) = 0;
+
+  // The back buffer of a window, in window pixels with the origin at the top left (cairo's
+  // convention); valid until the window is resized or destroyed.
+  virtual cairo_surface_t *backBuffer(HWND top) = 0;
+  // Shows the changed rectangle (window pixels, top-left origin) of the back buffer.
+  virtual void present(HWND top, int x, int y, int width, int height) = 0;
+
+  // False when the window is unmapped or wholly covered by other windows.
+  virtual bool isWindowShowing(HWND top) = 0;
+  virtual POINTL pointerPosition() = 0;
+  virtual void setPointerPosition(POINTL desktop) = 0;
+  // Pointer (and for popups keyboard) grab for capture and popup menus; top 0 releases.
+  virtual void grabPointer(HWND top, bool withKeyboard) = 0;
+  virtual void setFocus(HWND top) = 0;
+
+  virtual void bell() = 0;
+  virtual void setClipboardText(const std::string &utf8) = 0;
+  virtual std::string clipboardText() = 0;
+};
+
+// The backend chosen from the environment: headless when TAMZEL_BACKEND=headless or when no
+// DISPLAY is set, X11 otherwise.  Returns nullptr when the chosen backend cannot start.
+std::unique_ptr<Backend> createBackend();
+std::unique_ptr<Backend> createHeadlessBackend();
+std::unique_ptr<Backend> createX11Backend();  // nullptr when the display cannot be opened
+
+}  // namespace pm
