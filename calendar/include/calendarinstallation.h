@@ -1,0 +1,27 @@
+/* The exported entry points of libtamzelcl, the calendar library.  Plain C, bound by name. */
+#ifndef TAMZEL_CALENDARINSTALLATION_H
+#define TAMZEL_CALENDARINSTALLATION_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define CALENDAR_API __attribute__((visibility("default")))
+
+/* Reads the calendar's options ("-cwm[+-]", "-cwn[+-]", "-glng", "-gter", "-gdiag[+-]", "-?")
+ * from argv[1] on.  Answers 1 when all arguments were read, 0 when reading stopped at an
+ * argument that the calendar does not accept. */
+CALENDAR_API int32_t configureCalendarParam(int argc, char *const argv[]);
+
+/* Records the program directory (ending with "/"), notes which of the macro files
+ * "weeknum.trx" and "runagend.trx" exist there and takes the day-of-year option from the
+ * configuration library.  Answers the address of that option. */
+CALENDAR_API int32_t *initGlobalCalendarEnv(const char *programDirectory);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,19 @@
+// The national time and date style (profile section "PM_National") and the zone name and
+// offset of the TZ environment variable, in one record per deliverable.
+#pragma once
+
+#include <cstdint>
+
+struct NationalSettings {
+  char sTime[2];      // time separator
+  uint8_t iTime;      // 1 = 24-hour clock, 0 = 12-hour clock
+  char s1159[3];      // text after times before noon
+  char s2359[3];      // text after times from noon on
+  char tzAbbrev[24];  // leading zone name of TZ (at most 3 characters here)
+  int32_t tzOffset;   // the number behind the name in TZ, negated: hours east of UTC
+  char sDate[2];      // date separator
+  uint8_t iDate;      // 0 = month-day-year, 1 = day-month-year, 2 = year-month-day
+};
+
+// Fills every field of the record and answers the value stored in iDate.
+uint8_t queryNationalSettings(NationalSettings *settings);

@@ -1,0 +1,79 @@
+// The national time and date style from "PM_National" and the zone name and offset from TZ.
+#include "national.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "pm/profile.h"
+
+namespace {
+
+constexpr const char *kNationalApp = "PM_National";
+
+// Copies the profile text of key into a field of fieldSize bytes (cut to fit), or the default
+// when the combined profile holds no such key.
+void queryText(const char *key, const char *defaultText, char *field, ULONG fieldSize) {
+  PrfQueryProfileString(HINI_PROFILE, kNationalApp, key, defaultText, field, fieldSize);
+  field[fieldSize - 1] = '\0';
+}
+
+uint8_t queryLowByte(const char *key, LONG defaultValue) {
+  return static_cast<uint8_t>(PrfQueryProfileInt(HINI_PROFILE, kNationalApp, key, defaultValue) &
+                              0xFF);
+}
+
+bool isScanSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Scans TZ as the format "%3s%d" does: a word of at most three characters after optional
+// white space, then a signed decimal number after optional white space.  A scan that stops
+// early leaves the remaining outputs as they were.  Unlike the C library's %d, a number too
+// large for 32 bits is clamped (to a value whose negation still fits) instead of being
+// undefined behaviour.
+void scanTz(const char *value, char *abbrev, int32_t *offset) {
+  const char *p = value;
+  while (isScanSpace(*p)) ++p;
+  if (*p == '\0') return;
+  size_t length = 0;
+  while (length < 3 && p[length] != '\0' && !isScanSpace(p[length])) {
+    abbrev[length] = p[length];
+    ++length;
+  }
+  abbrev[length] = '\0';
+  p += length;
+
+  while (isScanSpace(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  if (!std::isdigit(static_cast<unsigned char>(*p))) return;
+  int64_t magnitude = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+    magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > INT32_MAX) magnitude = INT32_MAX;
+  }
+  *offset = static_cast<int32_t>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace
+
+uint8_t queryNationalSettings(NationalSettings *settings) {
+  queryText("sTime", ":", settings->sTime, sizeof settings->sTime);
+  settings->iTime = queryLowByte("iTime", 1);
+  queryText("s2359", "", settings->s2359, sizeof settings->s2359);
+  queryText("s1159", "", settings->s1159, sizeof settings->s1159);
+
+  std::memset(settings->tzAbbrev, 0, sizeof settings->tzAbbrev);
+  settings->tzOffset = -1;
+  if (const char *tz = std::getenv("TZ")) {
+    scanTz(tz, settings->tzAbbrev, &settings->tzOffset);
+  }
+  settings->tzOffset = -settings->tzOffset;
+
+  queryText("sDate", "/", settings->sDate, sizeof settings->sDate);
+  settings->iDate = queryLowByte("iDate", 0);
+  return settings->iDate;
+}

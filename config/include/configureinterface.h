@@ -1,0 +1,42 @@
+/* The exported entry points of libtamzelcf, the configuration library.
+ *
+ * The library loads the option record configEnvironment and the time zone table glbTimeZone
+ * (both in libtamzelcd) at start-up, reads its own command line options and hands the options
+ * on to the clock program and the calendar.  Plain C, bound by name. */
+#ifndef TAMZEL_CONFIGUREINTERFACE_H
+#define TAMZEL_CONFIGUREINTERFACE_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define CONFIGURE_API __attribute__((visibility("default")))
+
+/* Loads "timezone.ttx" into glbTimeZone and the options from the user profile under the
+ * program title, or gives them their first-run values.  Answers 2 when the profile holds the
+ * "Version" entry, 1 when it holds only "SetupData", 0 when it holds neither. */
+CONFIGURE_API int32_t installConfigurationSubsystem(const char *programTitle);
+
+/* Reads this library's options ("-glogo[+-]", "-gdiag[+-]", "-xr", "-?") from argv[1] on.
+ * "-xr" resets the stored data and ends the process with exit code 0.  Answers 1 when every
+ * argument was looked at, 0 when the scan stopped at a foreign argument. */
+CONFIGURE_API int32_t configureConfigurationParam(const char *programTitle, int argc,
+                                                  char *const argv[]);
+
+/* Hands the clock program its options.  localZoneAbbrev must hold at least 24 bytes; it
+ * receives the local zone's abbreviation (empty when there is none) and localZoneOffset that
+ * zone's offset in minutes from the time zone table (0 when the table has no such zone). */
+CONFIGURE_API void configureFrame(int32_t *beepHourly, int32_t *suppressLogo,
+                                  int32_t *showZoneAbbrev, char *localZoneAbbrev,
+                                  int32_t *localZoneOffset, int32_t *showWorldMap);
+
+/* Stores the calendar's day-of-year option (1 = show with every day) and answers the pointer. */
+CONFIGURE_API int32_t *configureCalendar(int32_t *dayOfYearEveryDay);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
