@@ -70,8 +70,8 @@ uint8_t queryNationalSettings(NationalSettings *settings) {
   settings->tzOffset = -1;
   if (const char *tz = std::getenv("TZ")) {
     scanTz(tz, settings->tzAbbrev, &settings->tzOffset);
+    settings->tzOffset = -settings->tzOffset;  // whatever the scan matched
   }
-  settings->tzOffset = -settings->tzOffset;
 
   queryText("sDate", "/", settings->sDate, sizeof settings->sDate);
   settings->iDate = queryLowByte("iDate", 0);

@@ -1,0 +1,94 @@
+// The calendar library's settings and the entry points that fill them: the program directory
+// with the macro files found there, and the calendar's command line options.
+#include "calendarinstallation.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "calendarsettings.h"
+#include "configureinterface.h"
+#include "errorreport.h"
+
+char languageName[kCalendarNameSize];
+char territoryName[kCalendarNameSize];
+int32_t weekStartsMonday = 1;
+int32_t posixWeekNumbers = 0;
+int32_t agendaAvailable = 0;
+int32_t showDayOfYear = 0;
+char programDirectory[kCalendarDirectorySize];
+
+namespace {
+
+// Longer values are cut to fit their setting.
+void copySetting(char *setting, size_t size, const char *value) {
+  std::snprintf(setting, size, "%s", value != nullptr ? value : "");
+}
+
+// True when the path names a file (not a folder) that can be opened for reading.
+bool fileOpens(const std::string &path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  struct stat status {};
+  const bool isFile = fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode);
+  close(fd);
+  return isFile;
+}
+
+bool isOptionOfGroup(const char *arg, char group) {
+  return (arg[0] == '-' || arg[0] == '/') && arg[1] == group;
+}
+
+bool hasKeyword(const char *arg, const char *keyword) {
+  return std::strncmp(arg + 2, keyword, std::strlen(keyword)) == 0;
+}
+
+void printUsage() {
+  std::fputs(
+      "   -glng <name>    english : iso 639 abbrev. for language corresponding to lcl file\n",
+      stdout);
+  std::fputs(
+      "   -gter <name>    us      : iso 3166 abbrev. for territory corresponding to lcl file\n",
+      stdout);
+  std::fputs("   -cwn[-+]        rexx sub: + => force to use posix function for week numbering\n",
+             stdout);
+}
+
+}  // namespace
+
+int32_t *initGlobalCalendarEnv(const char *directory) {
+  copySetting(programDirectory, sizeof programDirectory, directory);
+  posixWeekNumbers = fileOpens(std::string(programDirectory) + "weeknum.trx") ? 0 : 1;
+  agendaAvailable = fileOpens(std::string(programDirectory) + "runagend.trx") ? 1 : 0;
+  return configureCalendar(&showDayOfYear);
+}
+
+int32_t configureCalendarParam(int argc, char *const argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const char *arg = argv[i];
+    if (isOptionOfGroup(arg, 'c')) {
+      if (hasKeyword(arg, "wm")) {
+        weekStartsMonday = arg[4] == '-' ? 0 : 1;
+      } else if (!hasKeyword(arg, "wn")) {
+        return 0;  // "-cwn[+-]" is accepted and changes nothing
+      }
+    } else if (isOptionOfGroup(arg, 'g')) {
+      if (hasKeyword(arg, "lng")) {
+        if (i + 1 < argc) copySetting(languageName, sizeof languageName, argv[++i]);
+      } else if (hasKeyword(arg, "ter")) {
+        if (i + 1 < argc) copySetting(territoryName, sizeof territoryName, argv[++i]);
+      } else if (hasKeyword(arg, "diag")) {
+        setDiagnostics(arg[6] == '-' ? 0 : 1);
+      }
+    } else if (std::strcmp(arg, "-?") == 0) {
+      printUsage();
+    } else {
+      return 0;
+    }
+  }
+  return 1;
+}

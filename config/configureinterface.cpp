@@ -1,0 +1,137 @@
+// The entry points of the configuration library: the option record's profile storage and
+// first-run values, this library's command line options, and the hand-over of the options to
+// the clock program and the calendar.
+#include "configureinterface.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "commondata.h"
+#include "errorreport.h"
+#include "national.h"
+#include "pm/profile.h"
+#include "timezone.h"
+
+namespace {
+
+constexpr const char *kModule = "configureinterface";
+constexpr const char *kTimeZoneFile = "timezone.ttx";
+constexpr const char *kOptionKey = "OptionData";
+constexpr const char *kVersionKey = "Version";
+constexpr const char *kSetupKey = "SetupData";
+constexpr ULONG kVersionSize = 32;
+
+// This library's own national settings: the TZ abbreviation and the 12/24-hour style.
+NationalSettings nationalSettings;
+
+bool queryProfile(const char *title, const char *key, void *buffer, ULONG size) {
+  return PrfQueryProfileData(HINI_USERPROFILE, title, key, buffer, &size) != FALSE;
+}
+
+// A stored record from elsewhere may lack the terminator that the field promises.
+void terminateAbbrev() {
+  configEnvironment.localZoneAbbrev[sizeof configEnvironment.localZoneAbbrev - 1] = '\0';
+}
+
+void setFirstRunValues() {
+  std::memset(&configEnvironment, 0, sizeof configEnvironment);
+  configEnvironment.beepHourly = 1;
+  configEnvironment.showWorldMap = 1;
+  configEnvironment.localZoneSource = LOCAL_ZONE_TZ;
+  configEnvironment.dayOfYearEveryDay = 1;
+}
+
+bool isOptionOfGroup(const char *arg, char group) {
+  return (arg[0] == '-' || arg[0] == '/') && arg[1] == group;
+}
+
+// Keeps the options and the version entry, drops every other entry of the program.
+void resetApplication(const char *title) {
+  queryProfile(title, kOptionKey, &configEnvironment, sizeof configEnvironment);
+  terminateAbbrev();
+  char version[kVersionSize] = {};
+  queryProfile(title, kVersionKey, version, sizeof version);
+
+  if (!PrfWriteProfileData(HINI_USERPROFILE, title, nullptr, nullptr, 0)) {
+    reportInternalError(NULLHANDLE, "could not reset configuration data ", kModule, __LINE__);
+  }
+  if (!PrfWriteProfileData(HINI_USERPROFILE, title, kOptionKey, &configEnvironment,
+                           sizeof configEnvironment)) {
+    reportInternalError(NULLHANDLE, "could not set configuration data ", kModule, __LINE__);
+  }
+  if (!PrfWriteProfileData(HINI_USERPROFILE, title, kVersionKey, version, sizeof version)) {
+    reportInternalError(NULLHANDLE, "could not set configuration data ", kModule, __LINE__);
+  }
+}
+
+void printUsage() {
+  std::fputs("   -glogo[+-]       on    + : show logo on start up \n", stdout);
+  std::fputs("   -xr                     : reset application \n", stdout);
+}
+
+}  // namespace
+
+int32_t installConfigurationSubsystem(const char *programTitle) {
+  loadTimeZoneTable(kTimeZoneFile, &glbTimeZone);
+
+  char buffer[kVersionSize];
+  const bool hasSetupData = queryProfile(programTitle, kSetupKey, buffer, sizeof buffer);
+  const bool hasVersion = queryProfile(programTitle, kVersionKey, buffer, sizeof buffer);
+  const int32_t result = hasVersion ? 2 : hasSetupData ? 1 : 0;
+
+  std::memset(&configEnvironment, 0, sizeof configEnvironment);
+  queryProfile(programTitle, kOptionKey, &configEnvironment, sizeof configEnvironment);
+  terminateAbbrev();
+  if (result != 2) setFirstRunValues();
+
+  queryNationalSettings(&nationalSettings);
+  return result;
+}
+
+int32_t configureConfigurationParam(const char *programTitle, int argc, char *const argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const char *arg = argv[i];
+    if (isOptionOfGroup(arg, 'x')) {
+      if (arg[2] == 'r') {
+        resetApplication(programTitle);
+        std::exit(0);
+      }
+    } else if (isOptionOfGroup(arg, 'g')) {
+      if (std::strncmp(arg + 2, "logo", 4) == 0) {
+        configEnvironment.suppressLogo = arg[6] == '-' ? 1 : 0;
+      } else if (std::strncmp(arg + 2, "diag", 4) == 0) {
+        setDiagnostics(arg[6] == '-' ? 0 : 1);
+      }
+    } else if (std::strcmp(arg, "-?") == 0) {
+      printUsage();
+    } else {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void configureFrame(int32_t *beepHourly, int32_t *suppressLogo, int32_t *showZoneAbbrev,
+                    char *localZoneAbbrev, int32_t *localZoneOffset, int32_t *showWorldMap) {
+  *beepHourly = configEnvironment.beepHourly;
+  *showWorldMap = configEnvironment.showWorldMap;
+  *suppressLogo = configEnvironment.suppressLogo;
+
+  const char *zone = "";
+  if (configEnvironment.localZoneSource == LOCAL_ZONE_TZ) {
+    zone = nationalSettings.tzAbbrev;
+  } else if (configEnvironment.localZoneSource == LOCAL_ZONE_TABLE) {
+    zone = configEnvironment.localZoneAbbrev;
+  }
+  std::snprintf(localZoneAbbrev, TIMEZONE_ABBREV_SIZE, "%s", zone);
+
+  const int number = findTimeZone(localZoneAbbrev, &glbTimeZone);
+  *localZoneOffset = number != 0 ? glbTimeZone.zone[number].utcOffset : 0;
+  *showZoneAbbrev = nationalSettings.iTime == 1 && localZoneAbbrev[0] != '\0' ? 1 : 0;
+}
+
+int32_t *configureCalendar(int32_t *dayOfYearEveryDay) {
+  if (dayOfYearEveryDay != nullptr) *dayOfYearEveryDay = configEnvironment.dayOfYearEveryDay;
+  return dayOfYearEveryDay;
+}

@@ -1,0 +1,83 @@
+// The entry points of the alarm setup library: the alarms' profile storage ("AlarmData", the
+// 1008 bytes of glbAlarmCntl), this library's command line options, reading one alarm and
+// switching a once-alarm off after it has rung.
+#include "quicksetupinterface.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "commondata.h"
+#include "errorreport.h"
+#include "pm/profile.h"
+#include "pm/window.h"
+
+namespace {
+
+constexpr const char *kAlarmKey = "AlarmData";
+
+// The title under which resetOneTimeAlarm, which is called without one, writes the alarms.
+char programTitle[64];
+
+// A stored record from elsewhere may lack the terminators that the text fields promise.
+void terminateTexts() {
+  for (AlarmEntry &entry : glbAlarmCntl) {
+    entry.alarmMessage[sizeof entry.alarmMessage - 1] = '\0';
+    entry.soundFile[sizeof entry.soundFile - 1] = '\0';
+  }
+}
+
+bool isOptionOfGroup(const char *arg, char group) {
+  return (arg[0] == '-' || arg[0] == '/') && arg[1] == group;
+}
+
+void copyText(char *destination, size_t size, const char *text) {
+  std::snprintf(destination, size, "%.*s", static_cast<int>(size - 1), text);
+}
+
+}  // namespace
+
+int32_t installQuickSetupSubsystem(const char *title) {
+  WinInitialize(0);
+  copyText(programTitle, sizeof programTitle, title);
+
+  std::memset(glbAlarmCntl, 0, sizeof glbAlarmCntl);
+  ULONG size = sizeof glbAlarmCntl;
+  const BOOL read = PrfQueryProfileData(HINI_USERPROFILE, title, kAlarmKey, glbAlarmCntl, &size);
+  if (!read) std::memset(glbAlarmCntl, 0, sizeof glbAlarmCntl);
+  terminateTexts();
+  return read ? 1 : 0;
+}
+
+int32_t configureQuickSetupParam(int argc, char *const argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const char *arg = argv[i];
+    if (isOptionOfGroup(arg, 'q')) return 0;
+    if (isOptionOfGroup(arg, 'g')) {
+      if (std::strncmp(arg + 2, "diag", 4) == 0) setDiagnostics(arg[6] == '-' ? 0 : 1);
+    } else if (std::strcmp(arg, "-?") != 0) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+char *configureAlarm(uint32_t alarmIndex, uint32_t *alarmTime, uint16_t *alarmMode, char *message,
+                     int32_t *soundGiven, char *sound) {
+  static const AlarmEntry kNoAlarm = {};
+  const AlarmEntry &entry = alarmIndex < ALARM_COUNT ? glbAlarmCntl[alarmIndex] : kNoAlarm;
+  *alarmTime = entry.alarmTime;
+  *alarmMode = entry.alarmMode;
+  copyText(message, ALARM_MESSAGE_SIZE, entry.alarmMessage);
+  *soundGiven = entry.soundGiven;
+  copyText(sound, ALARM_SOUND_FILE_SIZE, entry.soundGiven == 1 ? entry.soundFile : "");
+  return sound;
+}
+
+int32_t resetOneTimeAlarm(uint32_t alarmIndex) {
+  if (alarmIndex >= ALARM_COUNT || glbAlarmCntl[alarmIndex].alarmMode != ALARM_ONCE) return 0;
+  glbAlarmCntl[alarmIndex].alarmMode = ALARM_OFF;
+  return PrfWriteProfileData(HINI_USERPROFILE, programTitle, kAlarmKey, glbAlarmCntl,
+                             sizeof glbAlarmCntl)
+             ? 1
+             : 0;
+}
