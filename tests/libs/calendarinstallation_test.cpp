@@ -1,0 +1,133 @@
+// The calendar library's settings: its option scan and the program directory's macro files.
+#include "calendarinstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "calendarsettings.h"
+#include "casetext.h"
+#include "commondata.h"
+#include "profilefixture.h"
+
+namespace {
+
+const char *const kUsage =
+    "   -glng <name>    english : iso 639 abbrev. for language corresponding to lcl file\n"
+    "   -gter <name>    us      : iso 3166 abbrev. for territory corresponding to lcl file\n"
+    "   -cwn[-+]        rexx sub: + => force to use posix function for week numbering\n";
+
+struct ScanCase {
+  std::vector<std::string> words;
+  int32_t result;
+  int32_t weekStartsMonday;
+  std::string language;
+  std::string territory;
+  bool printsUsage;
+};
+
+void PrintTo(const ScanCase &c, std::ostream *out) { *out << caseText(c.words); }
+
+class OptionScan : public testing::TestWithParam<ScanCase> {
+ protected:
+  void SetUp() override {
+    weekStartsMonday = 1;
+    languageName[0] = '\0';
+    territoryName[0] = '\0';
+  }
+};
+
+TEST_P(OptionScan, ReadsTheCalendarOptionsUntilAForeignOne) {
+  const ScanCase &c = GetParam();
+  const Arguments arguments(c.words);
+  int32_t result = -1;
+  const std::string printed = capturedStdout(
+      [&] { result = configureCalendarParam(arguments.count(), arguments.vector()); });
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(weekStartsMonday, c.weekStartsMonday);
+  EXPECT_EQ(std::string(languageName), c.language);
+  EXPECT_EQ(std::string(territoryName), c.territory);
+  EXPECT_EQ(printed, c.printsUsage ? kUsage : "");
+}
+
+const std::string kLongName(40, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, OptionScan,
+    testing::Values(ScanCase{{}, 1, 1, "", "", false}, ScanCase{{"-cwm-"}, 1, 0, "", "", false},
+                    ScanCase{{"/cwm-"}, 1, 0, "", "", false},
+                    ScanCase{{"-cwm-", "-cwm"}, 1, 1, "", "", false},
+                    ScanCase{{"-cwm-", "-cwm+"}, 1, 1, "", "", false},
+                    ScanCase{{"-glng", "de", "-cwm-"}, 1, 0, "de", "", false},
+                    ScanCase{{"-glng"}, 1, 1, "", "", false},
+                    ScanCase{{"-gter", "us", "-gdiagnose", "-gdiag-"}, 1, 1, "", "us", false},
+                    ScanCase{{"-glogo-", "-cwm-"}, 1, 0, "", "", false},
+                    ScanCase{{"-atz+", "-cwm-"}, 0, 1, "", "", false},
+                    ScanCase{{"-?", "-cwm-"}, 1, 0, "", "", true},
+                    ScanCase{{"/?", "-cwm-"}, 0, 1, "", "", false},
+                    ScanCase{{"-cx", "-cwm-"}, 0, 1, "", "", false},
+                    ScanCase{{"-cwn+", "-cwn-", "-cwm-"}, 1, 0, "", "", false},
+                    ScanCase{{"-glng", kLongName, "-gter", kLongName},
+                             1,
+                             1,
+                             kLongName.substr(0, 31),
+                             kLongName.substr(0, 31),
+                             false}));
+
+struct DirectoryCase {
+  const char *name;
+  bool weekNumberMacro;
+  bool agendaMacro;
+  bool trailingSlash;
+  int32_t posix;
+  int32_t agenda;
+};
+
+void PrintTo(const DirectoryCase &c, std::ostream *out) { *out << c.name; }
+
+class InitGlobalCalendarEnv : public ProfileTest,
+                              public testing::WithParamInterface<DirectoryCase> {};
+
+TEST_P(InitGlobalCalendarEnv, NotesTheMacroFilesAndTakesTheDayOfYearOption) {
+  const DirectoryCase &c = GetParam();
+  const std::filesystem::path folder = PrivateFolder::file(c.name);
+  std::filesystem::create_directories(folder);
+  if (c.weekNumberMacro) PrivateFolder::write(std::string(c.name) + "/weeknum.trx", "x");
+  if (c.agendaMacro) PrivateFolder::write(std::string(c.name) + "/runagend.trx", "x");
+  configEnvironment.dayOfYearEveryDay = 1;
+  showDayOfYear = 0;
+
+  const std::string directory = folder.string() + (c.trailingSlash ? "/" : "");
+  EXPECT_EQ(initGlobalCalendarEnv(directory.c_str()), &showDayOfYear);
+  EXPECT_EQ(std::string(programDirectory), directory);
+  EXPECT_EQ(posixWeekNumbers, c.posix);
+  EXPECT_EQ(agendaAvailable, c.agenda);
+  EXPECT_EQ(showDayOfYear, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, InitGlobalCalendarEnv,
+                         testing::Values(DirectoryCase{"none", false, false, true, 1, 0},
+                                         DirectoryCase{"both", true, true, true, 0, 1},
+                                         DirectoryCase{"weeknum", true, false, true, 0, 0},
+                                         DirectoryCase{"agenda", false, true, true, 1, 1},
+                                         DirectoryCase{"noslash", true, true, false, 1, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ProfileTest, AMacroFolderIsNotAMacroFile) {
+  std::filesystem::create_directories(PrivateFolder::file("dirs/weeknum.trx"));
+  std::filesystem::create_directories(PrivateFolder::file("dirs/runagend.trx"));
+  initGlobalCalendarEnv((PrivateFolder::file("dirs").string() + "/").c_str());
+  EXPECT_EQ(posixWeekNumbers, 1);
+  EXPECT_EQ(agendaAvailable, 0);
+}
+
+TEST_F(ProfileTest, ALongDirectoryIsCutToFit) {
+  const std::string directory(400, 'd');
+  initGlobalCalendarEnv(directory.c_str());
+  EXPECT_EQ(std::string(programDirectory), directory.substr(0, 259));
+  EXPECT_EQ(posixWeekNumbers, 1);
+  EXPECT_EQ(agendaAvailable, 0);
+}
+
+}  // namespace
