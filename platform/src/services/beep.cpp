@@ -1,0 +1,106 @@
+// Beeps: a square wave of the given pitch and length on the sound device.
+//
+// The tone goes to the ALSA device named by TAMZEL_AUDIO_DEVICE, else "default", and DosBeep
+// returns when it has been played out.  Without a usable device the call still takes the
+// tone's length, so that a series of beeps keeps its rhythm.  With TAMZEL_BEEP_LOG set, every
+// beep also appends "FREQ MS" to that file, which lets tests hear without a sound card.
+#include <alsa/asoundlib.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pm/dos.h"
+
+namespace pm {
+namespace {
+
+constexpr unsigned kSampleRate = 44100;
+constexpr int16_t kAmplitude = 8000;
+constexpr unsigned kLatencyUs = 100000;
+// The pitches a beep may have, in Hz.
+constexpr ULONG kMinFrequency = 37;
+constexpr ULONG kMaxFrequency = 32767;
+
+void appendToBeepLog(ULONG frequency, ULONG duration) {
+  const char *path = std::getenv("TAMZEL_BEEP_LOG");
+  if (path == nullptr || *path == '\0') return;
+  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  std::string line = std::to_string(frequency) + " " + std::to_string(duration) + "\n";
+  // One write with O_APPEND keeps lines of concurrent beeps whole.
+  ssize_t written = write(fd, line.data(), line.size());
+  (void)written;
+  close(fd);
+}
+
+void quietAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+constexpr size_t kChunkFrames = 4096;
+
+// Sample `frame` of the tone: the sign changes at every half period, rate / (2 * frequency).
+int16_t squareWaveSample(uint64_t frame, unsigned rate, ULONG frequency) {
+  uint64_t halfPeriods = frame * frequency * 2 / rate;
+  return halfPeriods % 2 == 0 ? kAmplitude : static_cast<int16_t>(-kAmplitude);
+}
+
+// Plays the tone to its end; answers false when no device could take it.  The tone is made
+// chunk by chunk, so that a long beep needs no large buffer.
+bool playOnDevice(ULONG frequency, ULONG duration) {
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { snd_lib_error_set_handler(&quietAlsaError); });
+  const char *device = std::getenv("TAMZEL_AUDIO_DEVICE");
+  if (device == nullptr || *device == '\0') device = "default";
+  snd_pcm_t *pcm = nullptr;
+  if (snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, 0) < 0) return false;
+  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
+                         1, kLatencyUs) < 0) {
+    snd_pcm_close(pcm);
+    return false;
+  }
+  uint64_t total = static_cast<uint64_t>(kSampleRate) * duration / 1000;
+  std::vector<int16_t> chunk(kChunkFrames);
+  uint64_t done = 0;
+  while (done < total) {
+    size_t count = static_cast<size_t>(std::min<uint64_t>(kChunkFrames, total - done));
+    for (size_t i = 0; i < count; ++i)
+      chunk[i] = squareWaveSample(done + i, kSampleRate, frequency);
+    size_t offset = 0;
+    while (offset < count) {
+      snd_pcm_sframes_t written = snd_pcm_writei(pcm, chunk.data() + offset, count - offset);
+      if (written < 0) written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
+      if (written < 0) {
+        snd_pcm_close(pcm);
+        return false;
+      }
+      offset += static_cast<size_t>(written);
+    }
+    done += count;
+  }
+  snd_pcm_drain(pcm);
+  snd_pcm_close(pcm);
+  return true;
+}
+
+}  // namespace
+}  // namespace pm
+
+APIRET DosBeep(ULONG frequency, ULONG duration) {
+  if (frequency < pm::kMinFrequency || frequency > pm::kMaxFrequency) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  pm::appendToBeepLog(frequency, duration);
+  if (duration == 0) return NO_ERROR;
+  if (!pm::playOnDevice(frequency, duration)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(duration));
+  }
+  return NO_ERROR;
+}
