@@ -1,0 +1,55 @@
+// Beeps: the log line, the length without a device, and the samples on a file device.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "pm/dos.h"
+#include "test_env.h"
+
+namespace {
+
+class Beep : public testing::Test {
+ protected:
+  void SetUp() override { setenv("TAMZEL_AUDIO_DEVICE", "tamzel_no_such_device", 1); }
+  PrivateFolder folder_;
+};
+
+}  // namespace
+
+TEST_F(Beep, EachBeepAppendsOneLineToTheLog) {
+  ASSERT_EQ(DosBeep(440, 20), NO_ERROR);
+  ASSERT_EQ(DosBeep(2200, 1), NO_ERROR);
+  EXPECT_EQ(folder_.read("beep.log"), "440 20\n2200 1\n");
+}
+
+TEST_F(Beep, WithoutADeviceItTakesTheToneLength) {
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(DosBeep(1000, 120), NO_ERROR);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
+}
+
+TEST_F(Beep, PitchesOutsideTheRangeAreRefused) {
+  EXPECT_EQ(DosBeep(0, 10), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosBeep(40000, 10), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(folder_.read("beep.log"), "");
+}
+
+TEST_F(Beep, ASquareWaveReachesTheDevice) {
+  std::string raw = folder_.file("tone.raw");
+  setenv("TAMZEL_AUDIO_DEVICE", ("file:FILE=" + raw + ",FORMAT=raw").c_str(), 1);
+  ASSERT_EQ(DosBeep(1000, 100), NO_ERROR);
+  std::string bytes = folder_.read("tone.raw");
+  ASSERT_EQ(bytes.size(), 4410u * 2) << "100 ms of mono 16-bit samples at 44100 Hz";
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), bytes.size());
+  int signChanges = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    ASSERT_NE(samples[i], 0);
+    EXPECT_EQ(std::abs(samples[i]), std::abs(samples[0]));  // a square wave: one level
+    if ((samples[i] > 0) != (samples[i - 1] > 0)) ++signChanges;
+  }
+  EXPECT_EQ(signChanges, 199);  // 100 periods of 1000 Hz, the last half period cut short
+}
