@@ -92,3 +92,13 @@ TEST_F(NationalWatch, OnlyRealChangesOfTheNationalSettingsAreBroadcast) {
   // The deletion is the second change; nothing came between.
   EXPECT_EQ(awaitBroadcasts(2), 2u);
 }
+
+TEST(NationalWatchFolders, AProfileInAFolderMadeLaterIsWatchedToo) {
+  PrivateFolder folder;
+  setenv("LC_ALL", "C", 1);
+  setenv("TAMZEL_USER_PROFILE", folder.file("later/tamzel/user.db").c_str(), 1);
+  char text[4];
+  PrfQueryProfileString(HINI_PROFILE, "PM_National", "sTime", ":", text, sizeof text);
+  runWriter("PM_National", "sTime", ".");  // makes the folders, then writes
+  EXPECT_EQ(awaitBroadcasts(1), 1u);
+}

@@ -46,15 +46,21 @@ std::string baseName(const std::string &path) {
 
 class NationalSettingsWatcher {
  public:
-  explicit NationalSettingsWatcher(int fd) : fd_(fd), last_(readNationalContent()) {}
+  // Watches before the first look, so that no change can fall between the two.
+  explicit NationalSettingsWatcher(int fd) : fd_(fd) {
+    watchFolders();
+    last_ = readNationalContent();
+  }
 
-  [[noreturn]] void run() {
+  // Watches until the inotify descriptor fails.
+  void run() {
     alignas(inotify_event) char buffer[16 * 1024];
     for (;;) {
-      watchFolders();
       ssize_t length = read(fd_, buffer, sizeof buffer);
       if (length < 0 && errno == EINTR) continue;
-      if (length <= 0) pause();  // the descriptor failed: nothing more to watch
+      if (length <= 0) break;
+      // A folder that appeared is watched before the profiles are read again.
+      watchFolders();
       if (!concernsProfiles(buffer, static_cast<size_t>(length))) continue;
       NationalContent now = readNationalContent();
       if (now == last_) continue;
@@ -63,6 +69,7 @@ class NationalSettingsWatcher {
         WinBroadcastMsg(HWND_DESKTOP, PL_ALTERED, MPVOID, MPVOID, BMSG_POST | BMSG_FRAMEONLY);
       }
     }
+    close(fd_);
   }
 
  private:
