@@ -1,0 +1,62 @@
+// A private X server for a test: Xvfb on a display number it picks itself, optionally with
+// openbox as window manager, plus the test's own connection for screenshots, pixel checks and
+// windows that cover the program's.  Input goes through xdotool, as a user's would.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness/process.h"
+
+namespace e2e {
+
+class VirtualDisplay {
+ public:
+  VirtualDisplay(int width = 1024, int height = 768);
+  ~VirtualDisplay();
+
+  // False when Xvfb could not start (the test should fail or skip).
+  bool ok() const { return connection_ != nullptr; }
+  const std::string &name() const { return name_; }
+  // "DISPLAY=:N" and the removal of the headless choice, for a program started on it.
+  std::vector<std::string> environment() const;
+  Display *connection() const { return connection_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  pid_t serverPid() const { return server_->pid(); }
+
+  // Starts openbox and waits until it manages windows.
+  bool startWindowManager();
+
+  // The colour 0xRRGGBB of one root pixel (origin top left), as the screen shows it.
+  uint32_t pixel(int x, int y);
+  // Saves the screen as a PNG file (for a failing test's log).
+  bool saveScreenshot(const std::string &path);
+
+  // Runs xdotool with these arguments on this display; true when it succeeded.
+  bool xdotool(const std::vector<std::string> &args);
+
+  // A plain window of the test's own, filled with a colour, mapped at a root rectangle
+  // (override-redirect, so that no window manager moves it).  Answers its id.
+  Window coverWindow(int x, int y, int width, int height, uint32_t rgb);
+  void destroyWindow(Window window);
+
+ private:
+  int width_;
+  int height_;
+  std::string name_;
+  std::unique_ptr<Process> server_;
+  std::unique_ptr<Process> windowManager_;
+  Display *connection_ = nullptr;
+};
+
+// Calls condition every 20 ms (after step, when given) until it holds or timeoutMs passes.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000,
+               const std::function<void()> &step = {});
+
+}  // namespace e2e

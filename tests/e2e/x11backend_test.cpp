@@ -1,0 +1,582 @@
+// The X11 backend on a private Xvfb, driven through the backend interface: windows appear
+// where and as the core asks, input arrives in desktop coordinates, covered windows report
+// not showing, the clipboard and the window manager hints work, a lost display ends cleanly.
+// GoogleTest comes before Xlib, whose None macro would clash with it.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "backend/backend.h"
+#include "harness/display.h"
+#include "pm/window.h"
+
+namespace {
+
+using e2e::VirtualDisplay;
+using e2e::waitUntil;
+
+struct PointerRecord {
+  HWND top;
+  POINTL at;
+  int button;
+  bool down;
+  bool doubleClick;
+};
+
+struct KeyRecord {
+  HWND top;
+  ULONG vk;
+  ULONG ch;
+  ULONG flags;
+};
+
+class RecordingSink : public pm::EventSink {
+ public:
+  void pointerEvent(HWND top, POINTL desktop, int button, bool down, bool doubleClick, ULONG,
+                    ULONG) override {
+    pointer.push_back({top, desktop, button, down, doubleClick});
+  }
+  void keyEvent(HWND top, ULONG vk, ULONG ch, ULONG flags, ULONG) override {
+    keys.push_back({top, vk, ch, flags});
+  }
+  void focusEvent(HWND top, bool gained) override { focus.emplace_back(top, gained); }
+  void configureEvent(HWND top, RECTL rect) override { configures.emplace_back(top, rect); }
+  void closeRequest(HWND top) override { closes.push_back(top); }
+  void displayLost(const char *reason) override {
+    std::fprintf(stderr, "sink: display lost: %s\n", reason);
+  }
+
+  std::vector<PointerRecord> pointer;
+  std::vector<KeyRecord> keys;
+  std::vector<std::pair<HWND, bool>> focus;
+  std::vector<std::pair<HWND, RECTL>> configures;
+  std::vector<HWND> closes;
+};
+
+constexpr uint32_t kRed = 0xff0000;
+constexpr uint32_t kBlue = 0x0000ff;
+constexpr uint32_t kGreen = 0x00c000;
+
+// The fixture's screen is 1024 x 768; a desktop rectangle (bottom-left origin) of
+// x 100..300, y 500..600 is root x 100..299, y 168..267.
+constexpr RECTL kRect{100, 500, 300, 600};
+constexpr int kRootLeft = 100, kRootTop = 168, kWidth = 200, kHeight = 100;
+
+class X11Backend : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!e2e::haveProgram("Xvfb") || !e2e::haveProgram("xdotool")) {
+      GTEST_SKIP() << "Xvfb and xdotool are needed";
+    }
+    display_ = std::make_unique<VirtualDisplay>();
+    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
+    if (withWindowManager()) {
+      ASSERT_TRUE(display_->startWindowManager());
+    }
+    setenv("DISPLAY", display_->name().c_str(), 1);
+    backend_ = pm::createX11Backend();
+    ASSERT_TRUE(backend_);
+  }
+
+  void TearDown() override {
+    if (HasFailure() && display_ && display_->ok()) {
+      const std::string path = ::testing::TempDir() + "x11backend_failure.png";
+      if (display_->saveScreenshot(path)) std::fprintf(stderr, "screenshot: %s\n", path.c_str());
+      e2e::runProgram({"xwininfo", "-root", "-tree"}, display_->environment());
+    }
+    backend_.reset();
+    display_.reset();
+  }
+
+  bool withWindowManager() const { return GetParam(); }
+
+  void pump() { backend_->dispatchEvents(sink_); }
+  bool pumpUntil(const std::function<bool()> &condition, int timeoutMs = 5000) {
+    return waitUntil(condition, timeoutMs, [this] {
+      pollfd pfd{backend_->eventFd(), POLLIN, 0};
+      poll(&pfd, 1, 10);
+      pump();
+    });
+  }
+
+  void fill(HWND top, uint32_t rgb, int x = 0, int y = 0, int width = -1, int height = -1) {
+    cairo_surface_t *surface = backend_->backBuffer(top);
+    cairo_t *cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0,
+                         (rgb & 0xff) / 255.0);
+    if (width < 0) {
+      cairo_paint(cr);
+    } else {
+      cairo_rectangle(cr, x, y, width, height);
+      cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+  }
+
+  // Opens a window in one colour and waits until the screen shows it.
+  void open(HWND top, pm::NativeKind kind, RECTL rect, uint32_t rgb, HWND owner = 0) {
+    pm::NativeWindowDesc desc;
+    desc.hwnd = top;
+    desc.kind = kind;
+    desc.rect = rect;
+    desc.transientFor = owner;
+    desc.title = "window " + std::to_string(top);
+    backend_->createWindow(desc);
+    fill(top, rgb);
+    backend_->present(top, 0, 0, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom);
+    backend_->showWindow(top, true);
+    const int x = rect.xLeft + 1, y = display_->height() - rect.yTop + 1;
+    ASSERT_TRUE(pumpUntil([&] { return display_->pixel(x, y) == rgb; })) << "never showed";
+  }
+
+  bool xdotool(const std::vector<std::string> &args) { return display_->xdotool(args); }
+
+  Atom atom(const char *name) { return XInternAtom(display_->connection(), name, False); }
+
+  // The X window of a native window: the one at its place on the screen with our title.
+  Window xWindowNamed(const std::string &title) {
+    Display *c = display_->connection();
+    std::function<Window(Window)> search = [&](Window w) -> Window {
+      char *name = nullptr;
+      if (XFetchName(c, w, &name) && name) {
+        const bool match = title == name;
+        XFree(name);
+        if (match) return w;
+      }
+      Window root, parent, *children = nullptr;
+      unsigned int count = 0;
+      Window found = None;
+      if (XQueryTree(c, w, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) found = search(children[i]);
+        if (children) XFree(children);
+      }
+      return found;
+    };
+    return search(DefaultRootWindow(c));
+  }
+
+  std::vector<long> longProperty(Window w, const char *name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(display_->connection(), w, atom(name), 0, 1 << 16, False,
+                           AnyPropertyType, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data && format == 32) {
+      const long *values = reinterpret_cast<const long *>(data);
+      out.assign(values, values + count);
+    }
+    if (data) XFree(data);
+    return out;
+  }
+
+  std::string stringProperty(Window w, const char *name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(display_->connection(), w, atom(name), 0, 1 << 16, False,
+                           AnyPropertyType, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data && format == 8) {
+      out.assign(reinterpret_cast<const char *>(data), count);
+    }
+    if (data) XFree(data);
+    return out;
+  }
+
+  std::unique_ptr<VirtualDisplay> display_;
+  std::unique_ptr<pm::Backend> backend_;
+  RecordingSink sink_;
+};
+
+TEST_P(X11Backend, WindowAppearsExactlyAtItsDesktopRectangle) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  pump();
+  EXPECT_EQ(display_->pixel(kRootLeft, kRootTop), kRed);
+  EXPECT_EQ(display_->pixel(kRootLeft + kWidth - 1, kRootTop + kHeight - 1), kRed);
+  EXPECT_NE(display_->pixel(kRootLeft - 1, kRootTop), kRed);
+  EXPECT_NE(display_->pixel(kRootLeft, kRootTop - 1), kRed);
+  EXPECT_NE(display_->pixel(kRootLeft + kWidth, kRootTop + kHeight - 1), kRed);
+  EXPECT_NE(display_->pixel(kRootLeft + kWidth - 1, kRootTop + kHeight), kRed);
+  EXPECT_TRUE(sink_.configures.empty()) << "the window was not left where it was put";
+}
+
+TEST_P(X11Backend, MovedWindowLandsWhereAsked) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  backend_->setWindowRect(10, {400, 200, 600, 300});
+  // Root y of the new top edge: 768 - 300 = 468.
+  ASSERT_TRUE(pumpUntil([&] { return display_->pixel(400, 468) == kRed; }));
+  pump();
+  EXPECT_EQ(display_->pixel(599, 567), kRed);
+  EXPECT_NE(display_->pixel(399, 468), kRed);
+  EXPECT_NE(display_->pixel(400, 467), kRed);
+  EXPECT_NE(display_->pixel(kRootLeft + 1, kRootTop + 1), kRed);
+  EXPECT_TRUE(sink_.configures.empty());
+}
+
+TEST_P(X11Backend, PresentCopiesOnlyTheChangedRectangle) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  fill(10, kBlue);  // the whole buffer
+  backend_->present(10, 20, 10, 30, 40);
+  ASSERT_TRUE(pumpUntil([&] { return display_->pixel(kRootLeft + 20, kRootTop + 10) == kBlue; }));
+  EXPECT_EQ(display_->pixel(kRootLeft + 49, kRootTop + 49), kBlue);
+  EXPECT_EQ(display_->pixel(kRootLeft + 50, kRootTop + 10), kRed);
+  EXPECT_EQ(display_->pixel(kRootLeft + 20, kRootTop + 50), kRed);
+  EXPECT_EQ(display_->pixel(kRootLeft + 19, kRootTop + 10), kRed);
+}
+
+TEST_P(X11Backend, ExposedPartsComeBackFromTheBackBuffer) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  fill(10, kBlue, 0, 0, 10, 10);  // drawn, never presented: Expose shows the buffer as it is
+  const Window cover = display_->coverWindow(kRootLeft - 10, kRootTop - 10, 100, 60, kGreen);
+  EXPECT_EQ(display_->pixel(kRootLeft + 50, kRootTop + 20), kGreen);
+  display_->destroyWindow(cover);
+  ASSERT_TRUE(pumpUntil([&] { return display_->pixel(kRootLeft + 50, kRootTop + 20) == kRed; }));
+  EXPECT_EQ(display_->pixel(kRootLeft + 5, kRootTop + 5), kBlue);
+  EXPECT_EQ(display_->pixel(kRootLeft + 150, kRootTop + 80), kRed);
+}
+
+TEST_P(X11Backend, ShowingFollowsCoverageAndStacking) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  pump();
+  EXPECT_TRUE(backend_->isWindowShowing(10));
+
+  // Partly covered: still showing.
+  const Window partial = display_->coverWindow(kRootLeft, kRootTop, kWidth - 1, kHeight, kGreen);
+  pump();
+  EXPECT_TRUE(backend_->isWindowShowing(10));
+  display_->destroyWindow(partial);
+
+  // Wholly covered: not showing, until raised on top again.
+  const Window cover = display_->coverWindow(kRootLeft - 5, kRootTop - 5, kWidth + 10,
+                                             kHeight + 10, kGreen);
+  pump();
+  EXPECT_FALSE(backend_->isWindowShowing(10));
+  backend_->restackWindow(10, 0);
+  ASSERT_TRUE(pumpUntil([&] { return display_->pixel(kRootLeft + 1, kRootTop + 1) == kRed; }));
+  EXPECT_TRUE(backend_->isWindowShowing(10));
+  display_->destroyWindow(cover);
+
+  // Covered by another window of the program, and put behind it on request.
+  open(11, pm::NativeKind::Frame, {50, 450, 350, 650}, kBlue);
+  pump();
+  EXPECT_FALSE(backend_->isWindowShowing(10));
+  backend_->restackWindow(11, 10);
+  ASSERT_TRUE(pumpUntil([&] { return display_->pixel(kRootLeft + 1, kRootTop + 1) == kRed; }));
+  EXPECT_TRUE(backend_->isWindowShowing(10));
+  EXPECT_TRUE(backend_->isWindowShowing(11));
+
+  backend_->showWindow(10, false);
+  ASSERT_TRUE(pumpUntil([&] { return !backend_->isWindowShowing(10); }));
+}
+
+TEST_P(X11Backend, PointerInputArrivesInDesktopCoordinates) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  ASSERT_TRUE(xdotool({"mousemove", "150", "200"}));
+  ASSERT_TRUE(pumpUntil([&] { return !sink_.pointer.empty(); }));
+  // Root row 200 is desktop y 768 - 1 - 200 = 567.
+  EXPECT_EQ(sink_.pointer.back().top, 10u);
+  EXPECT_EQ(sink_.pointer.back().at.x, 150);
+  EXPECT_EQ(sink_.pointer.back().at.y, 567);
+  const POINTL where = backend_->pointerPosition();
+  EXPECT_EQ(where.x, 150);
+  EXPECT_EQ(where.y, 567);
+
+  sink_.pointer.clear();
+  ASSERT_TRUE(xdotool({"click", "1", "click", "2", "click", "3"}));
+  ASSERT_TRUE(pumpUntil([&] { return sink_.pointer.size() >= 4; }));
+  pump();
+  std::vector<std::pair<int, bool>> buttons;
+  for (const PointerRecord &r : sink_.pointer) {
+    if (r.button) buttons.emplace_back(r.button, r.down);
+  }
+  // The left button is 1, the right button 2; the middle one is not reported.
+  const std::vector<std::pair<int, bool>> expected{{1, true}, {1, false}, {2, true}, {2, false}};
+  EXPECT_EQ(buttons, expected);
+
+  backend_->setPointerPosition({120, 520});
+  ASSERT_TRUE(pumpUntil([&] {
+    const POINTL p = backend_->pointerPosition();
+    return p.x == 120 && p.y == 520;
+  }));
+}
+
+TEST_P(X11Backend, QuickSecondClickIsADoubleClick) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  ASSERT_TRUE(xdotool({"mousemove", "150", "200"}));
+  ASSERT_TRUE(xdotool({"click", "--repeat", "2", "--delay", "100", "1"}));
+  ASSERT_TRUE(xdotool({"sleep", "0.7", "click", "1"}));
+  std::vector<bool> doubles;
+  ASSERT_TRUE(pumpUntil([&] {
+    doubles.clear();
+    for (const PointerRecord &r : sink_.pointer) {
+      if (r.button == 1 && r.down) doubles.push_back(r.doubleClick);
+    }
+    return doubles.size() >= 3;
+  }));
+  EXPECT_EQ(doubles, (std::vector<bool>{false, true, false}));
+}
+
+TEST_P(X11Backend, KeysArriveAsVirtualKeysAndCharacters) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  backend_->setFocus(10);
+  pump();
+  struct Case {
+    const char *key;
+    ULONG vk, ch, flags;
+  };
+  const Case cases[] = {
+      {"a", 0, 'a', KC_CHAR},
+      {"shift+b", 0, 'B', KC_CHAR | KC_SHIFT},
+      {"ctrl+c", 0, 'c', KC_CHAR | KC_CTRL},
+      {"Return", VK_NEWLINE, 0, KC_VIRTUALKEY},
+      {"space", VK_SPACE, ' ', KC_VIRTUALKEY | KC_CHAR},
+      {"Escape", VK_ESC, 0, KC_VIRTUALKEY},
+      {"F1", VK_F1, 0, KC_VIRTUALKEY},
+      {"Left", VK_LEFT, 0, KC_VIRTUALKEY},
+      {"adiaeresis", 0, 0xe4, KC_CHAR},
+  };
+  for (const Case &c : cases) {
+    sink_.keys.clear();
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", c.key})) << c.key;
+    const auto isMain = [&](const KeyRecord &k) { return k.vk == c.vk && k.ch == c.ch; };
+    ASSERT_TRUE(pumpUntil([&] {
+      int presses = 0, releases = 0;
+      for (const KeyRecord &k : sink_.keys) {
+        if (isMain(k)) ++((k.flags & KC_KEYUP) ? releases : presses);
+      }
+      return presses == 1 && releases == 1;
+    })) << c.key;
+    for (const KeyRecord &k : sink_.keys) {
+      if (!isMain(k)) continue;
+      EXPECT_EQ(k.top, 10u) << c.key;
+      EXPECT_EQ(k.flags & ~KC_KEYUP, c.flags) << c.key;
+    }
+  }
+}
+
+TEST_P(X11Backend, PopupGrabsThePointerAndHearsClicksOutside) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  open(20, pm::NativeKind::Popup, {600, 300, 700, 400}, kBlue);
+  backend_->grabPointer(20, true);
+  pump();
+  sink_.pointer.clear();
+  sink_.keys.clear();
+  // Over the program's other window: reported to that window; elsewhere: to the popup.
+  ASSERT_TRUE(xdotool({"mousemove", "150", "200", "click", "1"}));
+  ASSERT_TRUE(xdotool({"mousemove", "900", "700", "click", "1"}));
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  ASSERT_TRUE(pumpUntil([&] {
+    int downs = 0;
+    for (const PointerRecord &r : sink_.pointer) downs += r.down;
+    return downs == 2 && !sink_.keys.empty();
+  }));
+  std::vector<std::pair<HWND, POINTL>> downs;
+  for (const PointerRecord &r : sink_.pointer) {
+    if (r.down) downs.emplace_back(r.top, r.at);
+  }
+  EXPECT_EQ(downs[0].first, 10u);
+  EXPECT_EQ(downs[1].first, 20u);
+  EXPECT_EQ(downs[1].second.x, 900);
+  EXPECT_EQ(downs[1].second.y, 67);
+  EXPECT_EQ(sink_.keys.front().top, 20u);
+  EXPECT_EQ(sink_.keys.front().vk, static_cast<ULONG>(VK_ESC));
+
+  backend_->grabPointer(0, false);
+  backend_->destroyWindow(20);
+  pump();
+  EXPECT_EQ(display_->pixel(kRootLeft + 1, kRootTop + 1), kRed);
+}
+
+TEST_P(X11Backend, ClipboardServesAndReadsText) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  const std::string text = "Z\xc3\xbcrich 12:00";
+  backend_->setClipboardText(text);
+  EXPECT_EQ(backend_->clipboardText(), text);
+
+  // Another client asks for it while the backend dispatches.
+  Display *c = display_->connection();
+  const Window requestor = XCreateSimpleWindow(c, DefaultRootWindow(c), 0, 0, 1, 1, 0, 0, 0);
+  const Atom property = atom("E2E_PASTE");
+  XConvertSelection(c, atom("CLIPBOARD"), atom("UTF8_STRING"), property, requestor,
+                    CurrentTime);
+  XFlush(c);
+  XEvent event{};
+  ASSERT_TRUE(pumpUntil([&] {
+    return XCheckTypedWindowEvent(c, requestor, SelectionNotify, &event) == True;
+  }));
+  ASSERT_EQ(event.xselection.property, property);
+  EXPECT_EQ(stringProperty(requestor, "E2E_PASTE"), text);
+
+  // Another client owns it; the backend reads it while that client answers.
+  XSetSelectionOwner(c, atom("CLIPBOARD"), requestor, CurrentTime);
+  XSync(c, False);
+  std::thread owner([&] {
+    XEvent request{};
+    if (!waitUntil([&] { return XCheckTypedWindowEvent(c, requestor, SelectionRequest, &request); }))
+      return;
+    const XSelectionRequestEvent &r = request.xselectionrequest;
+    const std::string answer = "from another client";
+    XChangeProperty(c, r.requestor, r.property, atom("UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(answer.data()),
+                    static_cast<int>(answer.size()));
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = r.requestor;
+    reply.selection = r.selection;
+    reply.target = r.target;
+    reply.property = r.property;
+    reply.time = r.time;
+    XSendEvent(c, r.requestor, False, NoEventMask, reinterpret_cast<XEvent *>(&reply));
+    XFlush(c);
+  });
+  const std::string pasted = backend_->clipboardText();
+  owner.join();
+  EXPECT_EQ(pasted, "from another client");
+}
+
+TEST_P(X11Backend, TaskListEntryAndWindowManagerHints) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  open(11, pm::NativeKind::Frame, {500, 100, 600, 150}, kBlue);
+  cairo_surface_t *icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+  backend_->setTaskListEntry(10, "Tamzel \xe2\x80\x94 clock", icon);
+  cairo_surface_destroy(icon);
+  open(12, pm::NativeKind::Dialog, {300, 300, 400, 400}, kGreen, 10);
+  pump();
+
+  const Window clock = xWindowNamed("Tamzel \xe2\x80\x94 clock");
+  const Window helper = xWindowNamed("window 11");
+  const Window dialog = xWindowNamed("window 12");
+  ASSERT_NE(clock, None);
+  ASSERT_NE(helper, None);
+  ASSERT_NE(dialog, None);
+  EXPECT_EQ(stringProperty(clock, "_NET_WM_NAME"), "Tamzel \xe2\x80\x94 clock");
+  XClassHint hint{};
+  ASSERT_TRUE(XGetClassHint(display_->connection(), clock, &hint));
+  EXPECT_STREQ(hint.res_name, "tamzel");
+  EXPECT_STREQ(hint.res_class, "Tamzel");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  const std::vector<long> iconData = longProperty(clock, "_NET_WM_ICON");
+  ASSERT_EQ(iconData.size(), 2u + 16 * 16);
+  EXPECT_EQ(iconData[0], 16);
+
+  // No decorations on any of them.
+  for (const Window w : {clock, helper}) {
+    const std::vector<long> motif = longProperty(w, "_MOTIF_WM_HINTS");
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[0] & 2, 2);
+    EXPECT_EQ(motif[2], 0);
+  }
+  // The helper window stays out of the task list, the clock window is in it.
+  const auto hasState = [&](Window w, const char *state) {
+    const std::vector<long> states = longProperty(w, "_NET_WM_STATE");
+    return std::find(states.begin(), states.end(), static_cast<long>(atom(state))) !=
+           states.end();
+  };
+  ASSERT_TRUE(pumpUntil([&] { return !hasState(clock, "_NET_WM_STATE_SKIP_TASKBAR"); }));
+  EXPECT_TRUE(hasState(helper, "_NET_WM_STATE_SKIP_TASKBAR"));
+  EXPECT_TRUE(hasState(helper, "_NET_WM_STATE_SKIP_PAGER"));
+  // The dialog is transient for the clock window and typed as a dialog.
+  Window transientFor = None;
+  ASSERT_TRUE(XGetTransientForHint(display_->connection(), dialog, &transientFor));
+  EXPECT_EQ(transientFor, clock);
+  EXPECT_EQ(longProperty(dialog, "_NET_WM_WINDOW_TYPE"),
+            std::vector<long>{static_cast<long>(atom("_NET_WM_WINDOW_TYPE_DIALOG"))});
+}
+
+TEST_P(X11Backend, CloseRequestFromTheWindowManagerReachesTheCore) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  const Window clock = xWindowNamed("window 10");
+  ASSERT_NE(clock, None);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = clock;
+  event.xclient.message_type = atom("WM_PROTOCOLS");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
+  XSendEvent(display_->connection(), clock, False, NoEventMask, &event);
+  XFlush(display_->connection());
+  ASSERT_TRUE(pumpUntil([&] { return !sink_.closes.empty(); }));
+  EXPECT_EQ(sink_.closes.front(), 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, X11Backend, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return info.param ? std::string("WithOpenbox")
+                                             : std::string("NoWindowManager");
+                         });
+
+class X11BackendDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::haveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is needed";
+    display_ = std::make_unique<VirtualDisplay>();
+    ASSERT_TRUE(display_->ok());
+    setenv("DISPLAY", display_->name().c_str(), 1);
+  }
+  std::unique_ptr<VirtualDisplay> display_;
+};
+
+TEST_F(X11BackendDisplay, ScaleFollowsXftDpi) {
+  Display *c = display_->connection();
+  auto backend = pm::createX11Backend();
+  ASSERT_TRUE(backend);
+  EXPECT_DOUBLE_EQ(backend->displayScale(), 1.0);
+  EXPECT_EQ(backend->screenSize().cx, 1024);
+  EXPECT_EQ(backend->screenSize().cy, 768);
+  backend.reset();
+  const std::string resources = "Xft.antialias:\t1\nXft.dpi:\t144\n";
+  XChangeProperty(c, DefaultRootWindow(c), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(c, False);
+  backend = pm::createX11Backend();
+  ASSERT_TRUE(backend);
+  EXPECT_DOUBLE_EQ(backend->displayScale(), 1.5);
+}
+
+TEST_F(X11BackendDisplay, NoDisplayGivesNoBackend) {
+  setenv("DISPLAY", ":9999", 1);
+  EXPECT_EQ(pm::createX11Backend(), nullptr);
+}
+
+// Opens a window, kills the server under it and keeps using the backend: the process must
+// end through the sink's displayLost and exit status 1.
+[[noreturn]] void useBackendAfterServerDies(pid_t server) {
+  auto backend = pm::createX11Backend();
+  if (!backend) std::exit(3);
+  RecordingSink sink;
+  pm::NativeWindowDesc desc;
+  desc.hwnd = 10;
+  desc.rect = kRect;
+  backend->createWindow(desc);
+  backend->showWindow(10, true);
+  kill(server, SIGKILL);
+  for (int i = 0; i < 500; ++i) {
+    pollfd pfd{backend->eventFd(), POLLIN, 0};
+    poll(&pfd, 1, 10);
+    backend->dispatchEvents(sink);
+    backend->present(10, 0, 0, 10, 10);
+  }
+  std::exit(4);
+}
+
+TEST_F(X11BackendDisplay, LostDisplayEndsTheProgramCleanly) {
+  // The child runs the whole test again, with an Xvfb of its own to kill.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(useBackendAfterServerDies(display_->serverPid()), ::testing::ExitedWithCode(1),
+              "sink: display lost(.|\n)*connection to the X display was lost");
+}
+
+}  // namespace
