@@ -1,11 +1,12 @@
 // The X11 backend on a private Xvfb, driven through the backend interface: windows appear
 // where and as the core asks, input arrives in desktop coordinates, covered windows report
 // not showing, the clipboard and the window manager hints work, a lost display ends cleanly.
-// GoogleTest comes before Xlib, whose None macro would clash with it.
+// GoogleTest comes before Xlib, whose None and Bool macros would clash with it.
+// clang-format off
 #include <gtest/gtest.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+// clang-format on
 #include <poll.h>
 #include <signal.h>
 
@@ -88,7 +89,6 @@ class X11Backend : public ::testing::TestWithParam<bool> {
     if (HasFailure() && display_ && display_->ok()) {
       const std::string path = ::testing::TempDir() + "x11backend_failure.png";
       if (display_->saveScreenshot(path)) std::fprintf(stderr, "screenshot: %s\n", path.c_str());
-      e2e::runProgram({"xwininfo", "-root", "-tree"}, display_->environment());
     }
     backend_.reset();
     display_.reset();
@@ -139,16 +139,11 @@ class X11Backend : public ::testing::TestWithParam<bool> {
 
   Atom atom(const char *name) { return XInternAtom(display_->connection(), name, False); }
 
-  // The X window of a native window: the one at its place on the screen with our title.
+  // The X window of a native window, found by its title.
   Window xWindowNamed(const std::string &title) {
     Display *c = display_->connection();
     std::function<Window(Window)> search = [&](Window w) -> Window {
-      char *name = nullptr;
-      if (XFetchName(c, w, &name) && name) {
-        const bool match = title == name;
-        XFree(name);
-        if (match) return w;
-      }
+      if (stringProperty(w, "_NET_WM_NAME") == title) return w;
       Window root, parent, *children = nullptr;
       unsigned int count = 0;
       Window found = None;
@@ -168,8 +163,7 @@ class X11Backend : public ::testing::TestWithParam<bool> {
     unsigned char *data = nullptr;
     std::vector<long> out;
     if (XGetWindowProperty(display_->connection(), w, atom(name), 0, 1 << 16, False,
-                           AnyPropertyType, &type, &format, &count, &remaining,
-                           &data) == Success &&
+                           AnyPropertyType, &type, &format, &count, &remaining, &data) == Success &&
         data && format == 32) {
       const long *values = reinterpret_cast<const long *>(data);
       out.assign(values, values + count);
@@ -185,8 +179,7 @@ class X11Backend : public ::testing::TestWithParam<bool> {
     unsigned char *data = nullptr;
     std::string out;
     if (XGetWindowProperty(display_->connection(), w, atom(name), 0, 1 << 16, False,
-                           AnyPropertyType, &type, &format, &count, &remaining,
-                           &data) == Success &&
+                           AnyPropertyType, &type, &format, &count, &remaining, &data) == Success &&
         data && format == 8) {
       out.assign(reinterpret_cast<const char *>(data), count);
     }
@@ -252,14 +245,16 @@ TEST_P(X11Backend, ShowingFollowsCoverageAndStacking) {
   EXPECT_TRUE(backend_->isWindowShowing(10));
 
   // Partly covered: still showing.
-  const Window partial = display_->coverWindow(kRootLeft, kRootTop, kWidth - 1, kHeight, kGreen);
+  const bool managed = withWindowManager();
+  const Window partial =
+      display_->coverWindow(kRootLeft, kRootTop, kWidth - 1, kHeight, kGreen, managed);
   pump();
   EXPECT_TRUE(backend_->isWindowShowing(10));
   display_->destroyWindow(partial);
 
   // Wholly covered: not showing, until raised on top again.
-  const Window cover = display_->coverWindow(kRootLeft - 5, kRootTop - 5, kWidth + 10,
-                                             kHeight + 10, kGreen);
+  const Window cover = display_->coverWindow(kRootLeft - 5, kRootTop - 5, kWidth + 10, kHeight + 10,
+                                             kGreen, managed);
   pump();
   EXPECT_FALSE(backend_->isWindowShowing(10));
   backend_->restackWindow(10, 0);
@@ -344,7 +339,8 @@ TEST_P(X11Backend, KeysArriveAsVirtualKeysAndCharacters) {
       {"Escape", VK_ESC, 0, KC_VIRTUALKEY},
       {"F1", VK_F1, 0, KC_VIRTUALKEY},
       {"Left", VK_LEFT, 0, KC_VIRTUALKEY},
-      {"adiaeresis", 0, 0xe4, KC_CHAR},
+      {"KP_Enter", VK_ENTER, 0, KC_VIRTUALKEY},
+      {"shift+Tab", VK_BACKTAB, 0, KC_VIRTUALKEY | KC_SHIFT},
   };
   for (const Case &c : cases) {
     sink_.keys.clear();
@@ -360,7 +356,13 @@ TEST_P(X11Backend, KeysArriveAsVirtualKeysAndCharacters) {
     for (const KeyRecord &k : sink_.keys) {
       if (!isMain(k)) continue;
       EXPECT_EQ(k.top, 10u) << c.key;
-      EXPECT_EQ(k.flags & ~KC_KEYUP, c.flags) << c.key;
+      // A release repeats the key of its press; the modifiers are those still held.
+      const ULONG kinds = KC_CHAR | KC_VIRTUALKEY;
+      if (k.flags & KC_KEYUP) {
+        EXPECT_EQ(k.flags & kinds, c.flags & kinds) << c.key;
+      } else {
+        EXPECT_EQ(k.flags, c.flags) << c.key;
+      }
     }
   }
 }
@@ -408,13 +410,11 @@ TEST_P(X11Backend, ClipboardServesAndReadsText) {
   Display *c = display_->connection();
   const Window requestor = XCreateSimpleWindow(c, DefaultRootWindow(c), 0, 0, 1, 1, 0, 0, 0);
   const Atom property = atom("E2E_PASTE");
-  XConvertSelection(c, atom("CLIPBOARD"), atom("UTF8_STRING"), property, requestor,
-                    CurrentTime);
+  XConvertSelection(c, atom("CLIPBOARD"), atom("UTF8_STRING"), property, requestor, CurrentTime);
   XFlush(c);
   XEvent event{};
-  ASSERT_TRUE(pumpUntil([&] {
-    return XCheckTypedWindowEvent(c, requestor, SelectionNotify, &event) == True;
-  }));
+  ASSERT_TRUE(pumpUntil(
+      [&] { return XCheckTypedWindowEvent(c, requestor, SelectionNotify, &event) == True; }));
   ASSERT_EQ(event.xselection.property, property);
   EXPECT_EQ(stringProperty(requestor, "E2E_PASTE"), text);
 
@@ -423,7 +423,8 @@ TEST_P(X11Backend, ClipboardServesAndReadsText) {
   XSync(c, False);
   std::thread owner([&] {
     XEvent request{};
-    if (!waitUntil([&] { return XCheckTypedWindowEvent(c, requestor, SelectionRequest, &request); }))
+    if (!waitUntil(
+            [&] { return XCheckTypedWindowEvent(c, requestor, SelectionRequest, &request); }))
       return;
     const XSelectionRequestEvent &r = request.xselectionrequest;
     const std::string answer = "from another client";
@@ -481,8 +482,7 @@ TEST_P(X11Backend, TaskListEntryAndWindowManagerHints) {
   // The helper window stays out of the task list, the clock window is in it.
   const auto hasState = [&](Window w, const char *state) {
     const std::vector<long> states = longProperty(w, "_NET_WM_STATE");
-    return std::find(states.begin(), states.end(), static_cast<long>(atom(state))) !=
-           states.end();
+    return std::find(states.begin(), states.end(), static_cast<long>(atom(state))) != states.end();
   };
   ASSERT_TRUE(pumpUntil([&] { return !hasState(clock, "_NET_WM_STATE_SKIP_TASKBAR"); }));
   EXPECT_TRUE(hasState(helper, "_NET_WM_STATE_SKIP_TASKBAR"));

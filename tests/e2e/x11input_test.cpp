@@ -1,11 +1,12 @@
 // The display-independent parts of the X11 backend: key translation, the double-click rule,
 // the coverage geometry behind WinIsWindowShowing, and the clipboard's text conversions.
+#include "backend/x11/x11input.h"
+
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include "backend/x11/x11clipboard.h"
 #include "backend/x11/x11coverage.h"
-#include "backend/x11/x11input.h"
 #include "pm/window.h"
 
 namespace pm::x11 {
@@ -33,14 +34,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{XK_Tab, VK_TAB, 0}, KeyCase{XK_ISO_Left_Tab, VK_BACKTAB, 0},
                       KeyCase{XK_BackSpace, VK_BACKSPACE, 0}, KeyCase{XK_Delete, VK_DELETE, 0},
                       KeyCase{XK_KP_Left, VK_LEFT, 0}, KeyCase{XK_Next, VK_PAGEDOWN, 0},
-                      KeyCase{XK_F1, VK_F1, 0}, KeyCase{XK_F10, VK_F10, 0},
-                      KeyCase{XK_F11, 0, 0}, KeyCase{XK_Shift_R, VK_SHIFT, 0},
-                      KeyCase{XK_Control_L, VK_CTRL, 0}, KeyCase{XK_Alt_L, VK_ALT, 0},
-                      KeyCase{XK_adiaeresis, 0, 0xe4}, KeyCase{XK_EuroSign, 0, 0x20ac},
+                      KeyCase{XK_F1, VK_F1, 0}, KeyCase{XK_F10, VK_F10, 0}, KeyCase{XK_F11, 0, 0},
+                      KeyCase{XK_Shift_R, VK_SHIFT, 0}, KeyCase{XK_Control_L, VK_CTRL, 0},
+                      KeyCase{XK_Alt_L, VK_ALT, 0}, KeyCase{XK_adiaeresis, 0, 0xe4},
+                      KeyCase{XK_EuroSign, 0, 0x20ac},
                       KeyCase{0x01000430, 0, 0x430} /* Cyrillic a */,
-                      KeyCase{0x0100001b, 0, 0} /* a control character */,
-                      KeyCase{XK_KP_7, 0, '7'}, KeyCase{XK_KP_Decimal, 0, '.'},
-                      KeyCase{XK_Multi_key, 0, 0}, KeyCase{0x7fffffff, 0, 0}));
+                      KeyCase{0x0100001b, 0, 0} /* a control character */, KeyCase{XK_KP_7, 0, '7'},
+                      KeyCase{XK_KP_Decimal, 0, '.'}, KeyCase{XK_Multi_key, 0, 0},
+                      KeyCase{0x7fffffff, 0, 0}));
 
 TEST(KeyFlags, FollowTheModifierState) {
   EXPECT_EQ(keyFlagsFromState(0), 0u);
@@ -110,13 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"four quarters overlapping",
                   {{90, 90, 120, 60}, {200, 90, 150, 70}, {90, 150, 111, 60}, {199, 155, 110, 50}},
                   false},
-        CoverCase{"a hole in the middle",
-                  {{100, 100, 200, 40}, {100, 160, 200, 40}, {100, 140, 90, 20},
-                   {200, 140, 100, 20}},
-                  true},
+        CoverCase{
+            "a hole in the middle",
+            {{100, 100, 200, 40}, {100, 160, 200, 40}, {100, 140, 90, 20}, {200, 140, 100, 20}},
+            true},
         CoverCase{"a window elsewhere", {{500, 500, 100, 100}}, true},
-        CoverCase{"empty rectangles cover nothing", {{100, 100, 0, 100}, {100, 100, 200, 0}},
-                  true}));
+        CoverCase{
+            "empty rectangles cover nothing", {{100, 100, 0, 100}, {100, 100, 200, 0}}, true}));
 
 TEST(Coverage, OffScreenPartsDoNotShow) {
   const PixelRect screen{0, 0, 1024, 768};

@@ -16,19 +16,18 @@ class PrintingSink : public pm::EventSink {
  public:
   void pointerEvent(HWND top, POINTL p, int button, bool down, bool doubleClick, ULONG flags,
                     ULONG) override {
-    std::printf("pointer %lu %d %d button %d %s%s flags %u\n", static_cast<unsigned long>(top),
-                p.x, p.y, button, down ? "down" : "up", doubleClick ? " double" : "", flags);
+    std::printf("pointer %lu %d %d button %d %s%s flags %u\n", static_cast<unsigned long>(top), p.x,
+                p.y, button, down ? "down" : "up", doubleClick ? " double" : "", flags);
   }
   void keyEvent(HWND top, ULONG vk, ULONG ch, ULONG flags, ULONG) override {
-    std::printf("key %lu vk %u ch %u flags 0x%x\n", static_cast<unsigned long>(top), vk, ch,
-                flags);
+    std::printf("key %lu vk %u ch %u flags 0x%x\n", static_cast<unsigned long>(top), vk, ch, flags);
   }
   void focusEvent(HWND top, bool gained) override {
     std::printf("focus %lu %s\n", static_cast<unsigned long>(top), gained ? "in" : "out");
   }
   void configureEvent(HWND top, RECTL r) override {
-    std::printf("configure %lu %d %d %d %d\n", static_cast<unsigned long>(top), r.xLeft,
-                r.yBottom, r.xRight, r.yTop);
+    std::printf("configure %lu %d %d %d %d\n", static_cast<unsigned long>(top), r.xLeft, r.yBottom,
+                r.xRight, r.yTop);
   }
   void closeRequest(HWND top) override {
     std::printf("close %lu\n", static_cast<unsigned long>(top));

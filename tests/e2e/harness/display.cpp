@@ -12,10 +12,10 @@ VirtualDisplay::VirtualDisplay(int width, int height) : width_(width), height_(h
   // -displayfd: the server picks a free display number and writes it to standard output,
   // so that tests running in parallel never collide.
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  server_ = std::make_unique<Process>(
-      std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten",
-                               "tcp", "-noreset"},
-      std::vector<std::string>{}, true);
+  server_ =
+      std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+                                                         screen, "-nolisten", "tcp", "-noreset"},
+                                std::vector<std::string>{}, true);
   if (!server_->started()) return;
   const auto number = server_->readLine(10000);
   if (!number || number->empty()) return;
@@ -34,12 +34,12 @@ std::vector<std::string> VirtualDisplay::environment() const {
 }
 
 bool VirtualDisplay::startWindowManager() {
-  windowManager_ = std::make_unique<Process>(
-      std::vector<std::string>{"openbox", "--sm-disable"}, environment());
+  windowManager_ =
+      std::make_unique<Process>(std::vector<std::string>{"openbox", "--sm-disable"}, environment());
   if (!windowManager_->started()) return false;
   // The manager is ready once it manages a window: it then gives the window a WM_STATE.
-  const Window probe = XCreateSimpleWindow(connection_, DefaultRootWindow(connection_), 0, 0,
-                                           10, 10, 0, 0, 0);
+  const Window probe =
+      XCreateSimpleWindow(connection_, DefaultRootWindow(connection_), 0, 0, 10, 10, 0, 0, 0);
   XMapWindow(connection_, probe);
   const Atom wmState = XInternAtom(connection_, "WM_STATE", False);
   const bool managed = waitUntil([&] {
@@ -47,8 +47,8 @@ bool VirtualDisplay::startWindowManager() {
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char *data = nullptr;
-    XGetWindowProperty(connection_, probe, wmState, 0, 2, False, AnyPropertyType, &type,
-                       &format, &count, &remaining, &data);
+    XGetWindowProperty(connection_, probe, wmState, 0, 2, False, AnyPropertyType, &type, &format,
+                       &count, &remaining, &data);
     if (data) XFree(data);
     return count > 0;
   });
@@ -90,16 +90,35 @@ bool VirtualDisplay::xdotool(const std::vector<std::string> &args) {
   return runProgram(argv, environment()) == 0;
 }
 
-Window VirtualDisplay::coverWindow(int x, int y, int width, int height, uint32_t rgb) {
+Window VirtualDisplay::coverWindow(int x, int y, int width, int height, uint32_t rgb,
+                                   bool managed) {
   XSetWindowAttributes attributes{};
-  attributes.override_redirect = True;
+  attributes.override_redirect = managed ? False : True;
   attributes.background_pixel = rgb;
-  const Window window = XCreateWindow(
-      connection_, DefaultRootWindow(connection_), x, y, static_cast<unsigned>(width),
-      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-      CWOverrideRedirect | CWBackPixel, &attributes);
+  const Window window =
+      XCreateWindow(connection_, DefaultRootWindow(connection_), x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWOverrideRedirect | CWBackPixel, &attributes);
+  if (managed) {
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize | PWinGravity;
+    hints.x = x;
+    hints.y = y;
+    hints.width = width;
+    hints.height = height;
+    hints.win_gravity = StaticGravity;
+    XSetWMNormalHints(connection_, window, &hints);
+    const long noDecorations[5] = {2, 0, 0, 0, 0};
+    const Atom motif = XInternAtom(connection_, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(connection_, window, motif, motif, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(noDecorations), 5);
+  }
   XMapRaised(connection_, window);
   XSync(connection_, False);
+  waitUntil([&] {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(connection_, window, &a) && a.map_state == IsViewable;
+  });
   return window;
 }
 

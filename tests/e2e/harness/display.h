@@ -41,9 +41,11 @@ class VirtualDisplay {
   // Runs xdotool with these arguments on this display; true when it succeeded.
   bool xdotool(const std::vector<std::string> &args);
 
-  // A plain window of the test's own, filled with a colour, mapped at a root rectangle
-  // (override-redirect, so that no window manager moves it).  Answers its id.
-  Window coverWindow(int x, int y, int width, int height, uint32_t rgb);
+  // A plain window of the test's own, filled with a colour, mapped on top at a root
+  // rectangle, and answers its id.  Unmanaged, it is override-redirect; managed, it is an
+  // undecorated window that the window manager stacks like any other (and it waits until the
+  // manager has mapped it).
+  Window coverWindow(int x, int y, int width, int height, uint32_t rgb, bool managed = false);
   void destroyWindow(Window window);
 
  private:

@@ -30,8 +30,7 @@ std::vector<std::string> mergedEnvironment(const std::vector<std::string> &chang
   for (char **entry = environ; *entry; ++entry) result.emplace_back(*entry);
   for (const std::string &change : changes) {
     const bool remove = !change.empty() && change[0] == '-';
-    const std::string name =
-        remove ? change.substr(1) : change.substr(0, change.find('='));
+    const std::string name = remove ? change.substr(1) : change.substr(0, change.find('='));
     std::erase_if(result, [&](const std::string &e) { return e.rfind(name + "=", 0) == 0; });
     if (!remove) result.push_back(change);
   }

@@ -25,8 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <utility>
-#include <bitset>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +33,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "backend/backend.h"
@@ -48,8 +48,8 @@ namespace {
 
 using x11::PixelRect;
 
-constexpr int kMaxWindowSide = 8192;   // bounds the memory of one back buffer
-constexpr int kPlacementRetries = 2;   // how often a window manager's own placement is undone
+constexpr int kMaxWindowSide = 8192;  // bounds the memory of one back buffer
+constexpr int kPlacementRetries = 2;  // how often a window manager's own placement is undone
 constexpr long kMwmHintsDecorations = 1L << 1;
 
 // One native window.
@@ -61,9 +61,9 @@ struct NativeWindow {
   XIC ic = nullptr;
   cairo_surface_t *back = nullptr;
   XImage *image = nullptr;
-  PixelRect wanted;        // where the core put the window, in root pixels
-  PixelRect actual;        // where the server last said it is
-  int placementChecks = 0; // re-assertions of `wanted` still allowed
+  PixelRect wanted;         // where the core put the window, in root pixels
+  PixelRect actual;         // where the server last said it is
+  int placementChecks = 0;  // re-assertions of `wanted` still allowed
   bool mapped = false;
   int visibility = VisibilityFullyObscured;  // until the server says otherwise
   bool inTaskList = false;
@@ -143,9 +143,7 @@ class X11Backend final : public Backend {
   LONG screenHeight() const { return DisplayHeight(display_, screen_); }
   PixelRect toRoot(const RECTL &rect) const;
   RECTL toDesktop(const PixelRect &rect) const;
-  POINTL pointToDesktop(int rootX, int rootY) const {
-    return {rootX, screenHeight() - 1 - rootY};
-  }
+  POINTL pointToDesktop(int rootX, int rootY) const { return {rootX, screenHeight() - 1 - rootY}; }
 
   NativeWindow *find(HWND top);
   NativeWindow *findX(Window xid);
@@ -157,7 +155,10 @@ class X11Backend final : public Backend {
   bool wmSupports(Atom hint);
   Window rootChildOf(Window xid);
   PixelRect rootGeometry(Window xid);
-  bool compositorRunning();
+  // Whether a manager holds its screen selection (WM_Sn, _NET_WM_CM_Sn).
+  bool selectionOwned(const char *prefix);
+  bool windowManagerRunning() { return selectionOwned("WM_S"); }
+  bool compositorRunning() { return selectionOwned("_NET_WM_CM_S"); }
   void finishRequests();
 
   // Event handlers; each takes the event and the sink to report to.
@@ -189,7 +190,13 @@ class X11Backend final : public Backend {
   std::unordered_map<Window, NativeWindow *> byXid_;
   HWND grabbing_ = 0;
   Time lastEventTime_ = CurrentTime;
-  std::bitset<256> keysDown_;
+  // What each held key reported when it went down (X key codes are 8 bits).
+  struct PressedKey {
+    bool down = false;
+    ULONG vk = 0;
+    ULONG ch = 0;
+  };
+  std::array<PressedKey, 256> pressedKeys_{};
   x11::DoubleClickDetector doubleClick_;
   EventSink *sink_ = nullptr;
   bool lost_ = false;
@@ -232,10 +239,10 @@ std::unique_ptr<Backend> X11Backend::open() {
     XCloseDisplay(display);
     return nullptr;
   }
-  const Colormap colormap = visual == DefaultVisual(display, screen)
-                                ? DefaultColormap(display, screen)
-                                : XCreateColormap(display, RootWindow(display, screen), visual,
-                                                  AllocNone);
+  const Colormap colormap =
+      visual == DefaultVisual(display, screen)
+          ? DefaultColormap(display, screen)
+          : XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
   return std::unique_ptr<Backend>(new X11Backend(display, visual, depth, colormap));
 }
 
@@ -433,14 +440,14 @@ void X11Backend::createWindow(const NativeWindowDesc &desc) {
     attributes.save_under = True;
     mask |= CWOverrideRedirect | CWSaveUnder;
   }
-  window.xid = XCreateWindow(display_, root_, window.wanted.x, window.wanted.y,
-                             window.wanted.width, window.wanted.height, 0, depth_, InputOutput,
-                             visual_, mask, &attributes);
+  window.xid =
+      XCreateWindow(display_, root_, window.wanted.x, window.wanted.y, window.wanted.width,
+                    window.wanted.height, 0, depth_, InputOutput, visual_, mask, &attributes);
   allocateBackBuffer(window, window.wanted.width, window.wanted.height);
 
   if (im_) {
-    window.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                          XNClientWindow, window.xid, XNFocusWindow, window.xid, nullptr);
+    window.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                          window.xid, XNFocusWindow, window.xid, nullptr);
     long filterMask = 0;
     if (window.ic && !XGetICValues(window.ic, XNFilterEvents, &filterMask, nullptr)) {
       XSelectInput(display_, window.xid, attributes.event_mask | filterMask);
@@ -579,8 +586,7 @@ void X11Backend::restackWindow(HWND top, HWND behind) {
     event.xclient.data.l[0] = 2;
     event.xclient.data.l[1] = sibling ? static_cast<long>(sibling->xid) : 0;
     event.xclient.data.l[2] = sibling ? Below : Above;
-    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   } else {
     XWindowChanges changes{};
     unsigned int mask = CWStackMode;
@@ -614,8 +620,9 @@ void X11Backend::setTitle(HWND top, const char *title) {
 void X11Backend::setSkipTaskList(NativeWindow &window, bool skip) {
   if (!window.managed()) return;
   const Atom states[] = {atoms_._NET_WM_STATE_SKIP_TASKBAR, atoms_._NET_WM_STATE_SKIP_PAGER};
-  if (!window.mapped) {
-    // Before mapping, the client owns the property; the window manager reads it on map.
+  if (!window.mapped || !windowManagerRunning()) {
+    // Before mapping (or without a manager) the client owns the property; a window manager
+    // reads it on map.
     if (skip) {
       XChangeProperty(display_, window.xid, atoms_._NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char *>(states), 2);
@@ -684,8 +691,8 @@ cairo_surface_t *X11Backend::backBuffer(HWND top) {
 }
 
 void X11Backend::putImage(NativeWindow &window, int x, int y, int width, int height) {
-  const PixelRect area = x11::intersect(
-      {x, y, width, height}, {0, 0, window.image->width, window.image->height});
+  const PixelRect area =
+      x11::intersect({x, y, width, height}, {0, 0, window.image->width, window.image->height});
   if (area.empty()) return;
   XPutImage(display_, window.xid, gc_, window.image, area.x, area.y, area.x, area.y, area.width,
             area.height);
@@ -709,9 +716,9 @@ PixelRect X11Backend::rootGeometry(Window xid) {
   return {x, y, attributes.width, attributes.height};
 }
 
-bool X11Backend::compositorRunning() {
+bool X11Backend::selectionOwned(const char *prefix) {
   char name[32];
-  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", screen_);
+  std::snprintf(name, sizeof name, "%s%d", prefix, screen_);
   return XGetSelectionOwner(display_, XInternAtom(display_, name, False)) != None;
 }
 
@@ -751,9 +758,8 @@ bool X11Backend::isWindowShowing(HWND top) {
   }
   if (children) XFree(children);
   finishRequests();
-  return x11::isPartlyUncovered(own, {0, 0, static_cast<int>(screenWidth()),
-                                      static_cast<int>(screenHeight())},
-                                above);
+  return x11::isPartlyUncovered(
+      own, {0, 0, static_cast<int>(screenWidth()), static_cast<int>(screenHeight())}, above);
 }
 
 POINTL X11Backend::pointerPosition() {
@@ -784,8 +790,8 @@ void X11Backend::grabPointer(HWND top, bool withKeyboard) {
   // for a moment; try a few times before giving up.
   constexpr unsigned int events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (XGrabPointer(display_, window->xid, True, events, GrabModeAsync, GrabModeAsync, None,
-                     None, CurrentTime) == GrabSuccess) {
+    if (XGrabPointer(display_, window->xid, True, events, GrabModeAsync, GrabModeAsync, None, None,
+                     CurrentTime) == GrabSuccess) {
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -987,30 +993,33 @@ void X11Backend::onKey(XKeyEvent &event, EventSink &sink) {
   NativeWindow *window = findX(event.window);
   if (!window) return;
   lastEventTime_ = event.time;
-  const bool press = event.type == KeyPress;
+  const HWND hwnd = window->hwnd;
+  const ULONG time = static_cast<ULONG>(event.time);
   const unsigned int keycode = event.keycode & 0xff;
-  ULONG flags = x11::keyFlagsFromState(event.state);
-  if (!press) {
-    flags |= KC_KEYUP;
-    keysDown_.reset(keycode);
-  } else if (keysDown_.test(keycode)) {
-    flags |= KC_PREVDOWN;
-  } else {
-    keysDown_.set(keycode);
+  const ULONG modifiers = x11::keyFlagsFromState(event.state);
+
+  // A release repeats what its press reported, whatever modifiers went up in between.
+  if (event.type == KeyRelease) {
+    const PressedKey pressed = pressedKeys_[keycode];
+    pressedKeys_[keycode] = {};
+    if (!pressed.down) return;
+    sink.keyEvent(
+        hwnd, pressed.vk, pressed.ch,
+        modifiers | KC_KEYUP | (pressed.vk ? KC_VIRTUALKEY : 0) | (pressed.ch ? KC_CHAR : 0), time);
+    return;
   }
 
   KeySym keysym = NoSymbol;
-  std::vector<ULONG> typed;  // code points an input method composed
-  char buffer[64];
-  if (press && window->ic) {
+  std::vector<ULONG> typed;  // the code points an input method composed
+  if (window->ic) {
     Status status = 0;
-    std::vector<char> text(sizeof buffer);
-    int length = Xutf8LookupString(window->ic, &event, text.data(),
-                                   static_cast<int>(text.size()), &keysym, &status);
+    std::vector<char> text(64);
+    int length = Xutf8LookupString(window->ic, &event, text.data(), static_cast<int>(text.size()),
+                                   &keysym, &status);
     if (status == XBufferOverflow) {
       text.resize(static_cast<size_t>(length) + 1);
-      length = Xutf8LookupString(window->ic, &event, text.data(),
-                                 static_cast<int>(text.size()), &keysym, &status);
+      length = Xutf8LookupString(window->ic, &event, text.data(), static_cast<int>(text.size()),
+                                 &keysym, &status);
     }
     if (status == XLookupNone) return;
     if (status != XLookupChars && status != XLookupBoth) length = 0;
@@ -1020,23 +1029,23 @@ void X11Backend::onKey(XKeyEvent &event, EventSink &sink) {
       if (cp >= 0x20 && cp != 0x7f) typed.push_back(cp);
     }
   } else {
-    XLookupString(&event, buffer, sizeof buffer, &keysym, nullptr);
+    char latin1[32];
+    XLookupString(&event, latin1, sizeof latin1, &keysym, nullptr);
   }
 
   const ULONG vk = x11::virtualKeyFromKeysym(keysym);
   // With Ctrl held the lookup gives a control character; the key's own character is wanted.
-  ULONG ch = typed.empty() ? x11::codePointFromKeysym(keysym) : typed.front();
-  if ((flags & KC_CTRL) && keysym != NoSymbol && x11::codePointFromKeysym(keysym)) {
-    ch = x11::codePointFromKeysym(keysym);
-  }
+  const ULONG keyChar = x11::codePointFromKeysym(keysym);
+  const ULONG ch = typed.empty() || ((modifiers & KC_CTRL) && keyChar) ? keyChar : typed.front();
   if (!vk && !ch) return;  // a key the layer has no name for
-  const ULONG first = flags | (vk ? KC_VIRTUALKEY : 0) | (ch ? KC_CHAR : 0);
-  const HWND hwnd = window->hwnd;
-  sink.keyEvent(hwnd, vk, ch, first, static_cast<ULONG>(event.time));
-  for (size_t i = 1; i < typed.size(); ++i) {
-    sink.keyEvent(hwnd, 0, typed[i], (flags & ~KC_PREVDOWN) | KC_CHAR,
-                  static_cast<ULONG>(event.time));
-  }
+
+  PressedKey &pressed = pressedKeys_[keycode];
+  const ULONG repeat = pressed.down ? KC_PREVDOWN : 0;
+  pressed = {true, vk, ch};
+  sink.keyEvent(hwnd, vk, ch, modifiers | repeat | (vk ? KC_VIRTUALKEY : 0) | (ch ? KC_CHAR : 0),
+                time);
+  for (size_t i = 1; i < typed.size(); ++i)
+    sink.keyEvent(hwnd, 0, typed[i], modifiers | KC_CHAR, time);
 }
 
 void X11Backend::onFocus(const XFocusChangeEvent &event, EventSink &sink) {
@@ -1057,8 +1066,7 @@ void X11Backend::onClientMessage(const XClientMessageEvent &event, EventSink &si
     XEvent reply{};
     reply.xclient = event;
     reply.xclient.window = root_;
-    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &reply);
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &reply);
   } else if (protocol == atoms_.WM_DELETE_WINDOW) {
     if (NativeWindow *window = findX(event.window)) sink.closeRequest(window->hwnd);
   }

@@ -39,9 +39,9 @@ bool Clipboard::convert(Atom target, std::string &out) {
   unsigned long count = 0, remaining = 0;
   unsigned char *data = nullptr;
   // Texts larger than 4 MB would come incrementally (INCR), which a clock never needs.
-  const int status = XGetWindowProperty(display_, window_, atoms_.TAMZEL_SELECTION, 0, 1 << 20,
-                                        True, AnyPropertyType, &type, &format, &count,
-                                        &remaining, &data);
+  const int status =
+      XGetWindowProperty(display_, window_, atoms_.TAMZEL_SELECTION, 0, 1 << 20, True,
+                         AnyPropertyType, &type, &format, &count, &remaining, &data);
   const bool ok = status == Success && data && format == 8 && type != atoms_.INCR;
   if (ok) out.assign(reinterpret_cast<const char *>(data), count);
   if (data) XFree(data);

@@ -18,18 +18,42 @@ struct KeysymVk {
 
 // Keys with a virtual key code.  Keypad keys count as their main-block equivalents.
 constexpr KeysymVk kVirtualKeys[] = {
-    {XK_BackSpace, VK_BACKSPACE}, {XK_Tab, VK_TAB},           {XK_ISO_Left_Tab, VK_BACKTAB},
-    {XK_Return, VK_NEWLINE},      {XK_KP_Enter, VK_ENTER},    {XK_Shift_L, VK_SHIFT},
-    {XK_Shift_R, VK_SHIFT},       {XK_Control_L, VK_CTRL},    {XK_Control_R, VK_CTRL},
-    {XK_Alt_L, VK_ALT},           {XK_Alt_R, VK_ALT},         {XK_Meta_L, VK_ALT},
-    {XK_Meta_R, VK_ALT},          {XK_ISO_Level3_Shift, VK_ALT}, {XK_Escape, VK_ESC},
-    {XK_space, VK_SPACE},         {XK_KP_Space, VK_SPACE},    {XK_Prior, VK_PAGEUP},
-    {XK_KP_Prior, VK_PAGEUP},     {XK_Next, VK_PAGEDOWN},     {XK_KP_Next, VK_PAGEDOWN},
-    {XK_End, VK_END},             {XK_KP_End, VK_END},        {XK_Home, VK_HOME},
-    {XK_KP_Home, VK_HOME},        {XK_Left, VK_LEFT},         {XK_KP_Left, VK_LEFT},
-    {XK_Up, VK_UP},               {XK_KP_Up, VK_UP},          {XK_Right, VK_RIGHT},
-    {XK_KP_Right, VK_RIGHT},      {XK_Down, VK_DOWN},         {XK_KP_Down, VK_DOWN},
-    {XK_Insert, VK_INSERT},       {XK_KP_Insert, VK_INSERT},  {XK_Delete, VK_DELETE},
+    {XK_BackSpace, VK_BACKSPACE},
+    {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_BACKTAB},
+    {XK_Return, VK_NEWLINE},
+    {XK_KP_Enter, VK_ENTER},
+    {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, VK_CTRL},
+    {XK_Control_R, VK_CTRL},
+    {XK_Alt_L, VK_ALT},
+    {XK_Alt_R, VK_ALT},
+    {XK_Meta_L, VK_ALT},
+    {XK_Meta_R, VK_ALT},
+    {XK_ISO_Level3_Shift, VK_ALT},
+    {XK_Escape, VK_ESC},
+    {XK_space, VK_SPACE},
+    {XK_KP_Space, VK_SPACE},
+    {XK_Prior, VK_PAGEUP},
+    {XK_KP_Prior, VK_PAGEUP},
+    {XK_Next, VK_PAGEDOWN},
+    {XK_KP_Next, VK_PAGEDOWN},
+    {XK_End, VK_END},
+    {XK_KP_End, VK_END},
+    {XK_Home, VK_HOME},
+    {XK_KP_Home, VK_HOME},
+    {XK_Left, VK_LEFT},
+    {XK_KP_Left, VK_LEFT},
+    {XK_Up, VK_UP},
+    {XK_KP_Up, VK_UP},
+    {XK_Right, VK_RIGHT},
+    {XK_KP_Right, VK_RIGHT},
+    {XK_Down, VK_DOWN},
+    {XK_KP_Down, VK_DOWN},
+    {XK_Insert, VK_INSERT},
+    {XK_KP_Insert, VK_INSERT},
+    {XK_Delete, VK_DELETE},
     {XK_KP_Delete, VK_DELETE},
 };
 
@@ -40,8 +64,8 @@ struct KeysymChar {
 };
 
 constexpr KeysymChar kKeypadChars[] = {
-    {XK_KP_Space, ' '},    {XK_KP_Equal, '='},   {XK_KP_Multiply, '*'}, {XK_KP_Add, '+'},
-    {XK_KP_Separator, ','}, {XK_KP_Subtract, '-'}, {XK_KP_Decimal, '.'}, {XK_KP_Divide, '/'},
+    {XK_KP_Space, ' '},     {XK_KP_Equal, '='},    {XK_KP_Multiply, '*'}, {XK_KP_Add, '+'},
+    {XK_KP_Separator, ','}, {XK_KP_Subtract, '-'}, {XK_KP_Decimal, '.'},  {XK_KP_Divide, '/'},
 };
 
 }  // namespace
