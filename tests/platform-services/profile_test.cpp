@@ -3,6 +3,7 @@
 #include "pm/profile.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -206,9 +207,47 @@ TEST_F(Profile, AnUnwritableFolderFailsWritesButNotReads) {
   EXPECT_STREQ(text, "system");
 }
 
-TEST_F(Profile, ADamagedFileIsKeptAsideAndAnEmptyProfileUsed) {
-  const std::string garbage = "This is not a database, just some text in its place.\n";
-  { std::ofstream(folder_.file("user.db")) << garbage; }
+namespace {
+
+// Ways a profile file can be damaged: replaced by text, or a real profile with a page overwritten.
+enum class Damage { NotADatabase, BrokenPage };
+
+class DamagedProfile : public testing::TestWithParam<Damage> {
+ protected:
+  void SetUp() override { setenv("LC_ALL", "C", 1); }
+
+  // Makes a complete profile file of several pages, as another program would leave it.
+  void writeProfileFile() {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(folder_.file("user.db").c_str(), &db), SQLITE_OK);
+    std::string sql =
+        "CREATE TABLE profile (app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
+        "PRIMARY KEY (app, key));";
+    for (int i = 0; i < 400; ++i) {
+      sql += "INSERT INTO profile VALUES ('App', 'Key" + std::to_string(i) + "', '" +
+             std::string(99, 'v') + "');";
+    }
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+
+  PrivateFolder folder_;
+};
+
+}  // namespace
+
+TEST_P(DamagedProfile, IsKeptAsideAndAnEmptyProfileUsed) {
+  std::string original;
+  if (GetParam() == Damage::NotADatabase) {
+    original = "This is not a database, just some text in its place.\n";
+  } else {
+    writeProfileFile();
+    original = folder_.read("user.db");
+    ASSERT_GT(original.size(), 3 * 4096u);
+    std::memset(original.data() + 4096, 0x5A, 4096);  // the second page
+  }
+  { std::ofstream(folder_.file("user.db"), std::ios::binary) << original; }
+
   testing::internal::CaptureStderr();
   char text[16];
   EXPECT_EQ(PrfQueryProfileString(HINI_USERPROFILE, "App", "Key", "none", text, sizeof text), 5u);
@@ -216,14 +255,25 @@ TEST_F(Profile, ADamagedFileIsKeptAsideAndAnEmptyProfileUsed) {
   std::string said = testing::internal::GetCapturedStderr();
   PrfQueryProfileString(HINI_USERPROFILE, "App", "Key", "none", text, sizeof text);
   EXPECT_STREQ(text, "fresh");
+  ULONG size = 0;
+  EXPECT_FALSE(PrfQueryProfileSize(HINI_USERPROFILE, "App", "Key100", &size));
 
   std::string aside;
   for (auto &entry : std::filesystem::directory_iterator(folder_.path())) {
     std::string name = entry.path().filename().string();
-    if (name.rfind("user.db.damaged-", 0) == 0) aside = name;
+    if (name.rfind("user.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos) {
+      aside = name;
+    }
   }
   ASSERT_FALSE(aside.empty());
-  EXPECT_EQ(folder_.read(aside), garbage);
+  EXPECT_EQ(folder_.read(aside), original);
   EXPECT_NE(said.find(aside), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedProfile,
+                         testing::Values(Damage::NotADatabase, Damage::BrokenPage),
+                         [](const testing::TestParamInfo<Damage> &info) {
+                           return info.param == Damage::NotADatabase ? "NotADatabase"
+                                                                     : "BrokenPage";
+                         });
