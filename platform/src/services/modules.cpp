@@ -88,6 +88,8 @@ std::string libraryDirectory() {
   return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+constexpr HMODULE kNotFound = static_cast<HMODULE>(-1);
+
 struct Registry {
   std::mutex mutex;
   std::map<HMODULE, Module> modules;
@@ -104,7 +106,7 @@ struct Registry {
     for (auto &[handle, module] : modules) {
       if (module.name == lowerName) return handle;
     }
-    return static_cast<HMODULE>(-1);
+    return kNotFound;
   }
 
   HMODULE add(const std::string &lowerName, const std::string &path) {
@@ -113,8 +115,6 @@ struct Registry {
     return handle;
   }
 };
-
-constexpr HMODULE kNotFound = static_cast<HMODULE>(-1);
 
 // Constructed on first use: libraries register from their constructors, possibly before the
 // static objects of this library are set up.  Never destroyed, as destructors of unloading
@@ -204,15 +204,14 @@ APIRET DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod)
   // The library's constructors ran inside dlopen and may have registered it by name already.
   pm::Registry &modules = pm::registry();
   std::lock_guard lock(modules.mutex);
+  link_map *object = nullptr;
+  std::string path = dlinfo(handle, RTLD_DI_LINKMAP, &object) == 0 && object != nullptr
+                         ? object->l_name
+                         : requested;
   HMODULE hmod = modules.findByName(name);
-  if (hmod == pm::kNotFound) {
-    link_map *object = nullptr;
-    std::string path = dlinfo(handle, RTLD_DI_LINKMAP, &object) == 0 && object != nullptr
-                           ? object->l_name
-                           : requested;
-    hmod = modules.add(name, path);
-  }
+  if (hmod == pm::kNotFound) hmod = modules.add(name, path);
   pm::Module &module = modules.modules[hmod];
+  if (module.path.empty()) module.path = path;
   if (module.loadHandle == nullptr) module.loadHandle = handle;
   ++module.loadCount;
   *phmod = hmod;

@@ -138,27 +138,24 @@ void addMissing(std::vector<std::string> &names, const std::vector<std::string> 
 
 // The value of a key, or the list of keys (key 0) or of applications (application 0).
 std::optional<ProfileValue> lookUp(const ProfileView &view, PCSZ app, PCSZ key) {
-  auto fromLocale = localeNationalSettings(view, app);
   std::vector<std::string> names;
   if (app == nullptr) {
     for (auto &profile : view.readOrder) addMissing(names, profile->applications());
-    if (view.nationalFromLocale && !nationalSettingsStored() &&
-        !nationalSettingsFromLocale().empty()) {
+    if (!localeNationalSettings(view, kNationalApplication).empty()) {
       addMissing(names, {kNationalApplication});
     }
   } else if (key == nullptr) {
     for (auto &profile : view.readOrder) addMissing(names, profile->keys(app));
-    for (auto &[name, text] : fromLocale) addMissing(names, {name});
+    for (auto &[name, text] : localeNationalSettings(view, app)) addMissing(names, {name});
   } else {
     for (auto &profile : view.readOrder) {
       if (auto value = profile->read(app, key)) return value;
     }
-    for (auto &[name, text] : fromLocale) {
-      if (name == key) {
-        ProfileValue value(text.begin(), text.end());
-        value.push_back('\0');
-        return value;
-      }
+    for (auto &[name, text] : localeNationalSettings(view, app)) {
+      if (name != key) continue;
+      ProfileValue value(text.begin(), text.end());
+      value.push_back('\0');
+      return value;
     }
     return std::nullopt;
   }
