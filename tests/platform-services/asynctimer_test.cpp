@@ -73,6 +73,15 @@ TEST_F(AsyncTimer, SettingTheWallClockDoesNotMoveATimer) {
   EXPECT_EQ(posts(), 1u);
 }
 
+TEST_F(AsyncTimer, WakesAThreadWaitingWithoutTimeOutWhenVirtualTimeArrives) {
+  HTIMER timer = 0;
+  ASSERT_EQ(DosAsyncTimer(30000, hev_, &timer), NO_ERROR);
+  auto waiter =
+      std::async(std::launch::async, [this] { return DosWaitEventSem(hev_, SEM_INDEFINITE_WAIT); });
+  PmClockAdvance(30000);
+  EXPECT_EQ(waiter.get(), NO_ERROR);
+}
+
 TEST_F(AsyncTimer, WakesAWaiterOnSystemTime) {
   PmClockUseSystem();
   HTIMER timer = 0;
