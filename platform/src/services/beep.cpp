@@ -60,8 +60,11 @@ bool playOnDevice(ULONG frequency, ULONG duration) {
   const char *device = std::getenv("TAMZEL_AUDIO_DEVICE");
   if (device == nullptr || *device == '\0') device = "default";
   snd_pcm_t *pcm = nullptr;
-  if (snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, 0) < 0) return false;
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
+  // Opening without blocking: a device that another program holds answers at once instead of
+  // holding the caller until it is free.  Writing then blocks as usual.
+  if (snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
+  if (snd_pcm_nonblock(pcm, 0) < 0 ||
+      snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
                          1, kLatencyUs) < 0) {
     snd_pcm_close(pcm);
     return false;
