@@ -21,13 +21,20 @@ if [[ -n "${DISPLAY:-}" ]]; then
   exec "$src/build/bin/tamzel" "$@"
 fi
 
-# No display: a private Xvfb, the clock on it, and a screenshot every few seconds.
-for n in $(seq 90 140); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break; done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# No display: a private Xvfb, the clock on it, and a screenshot every few seconds.  Xvfb picks
+# a free display number itself and writes it to the file (-displayfd).
+number_file=$(mktemp)
+Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$number_file" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
-export DISPLAY=":$n"
+app=
+trap 'kill $app $xvfb 2>/dev/null || true; rm -f "$number_file"' EXIT
+for _ in $(seq 100); do [[ -s "$number_file" ]] && break; sleep 0.1; done
+if [[ ! -s "$number_file" ]]; then
+  echo "run.sh: the virtual display (Xvfb) did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$number_file")"
+unset TAMZEL_BACKEND
 shot=${TAMZEL_SCREENSHOT:-$data/screen.png}
 echo "No display: running on private display $DISPLAY; screenshots every 5 s go to $shot"
 "$src/build/bin/tamzel" "$@" &
