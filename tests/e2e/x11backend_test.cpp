@@ -217,6 +217,45 @@ TEST_P(X11Backend, MovedWindowLandsWhereAsked) {
   EXPECT_TRUE(sink_.configures.empty());
 }
 
+TEST_P(X11Backend, ManyQuickMovesAsInADragEndExactlyAndUnreported) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  for (int step = 1; step <= 60; ++step) {
+    backend_->setWindowRect(10, {kRect.xLeft + 3 * step, kRect.yBottom - 2 * step,
+                                 kRect.xRight + 3 * step, kRect.yTop - 2 * step});
+    if (step % 4 == 0) pump();
+  }
+  // Now at x 280, desktop top 480: root top 288.
+  ASSERT_TRUE(pumpUntil([&] { return display_->pixel(280, 288) == kRed; }));
+  pump();
+  EXPECT_NE(display_->pixel(279, 288), kRed);
+  EXPECT_NE(display_->pixel(280, 287), kRed);
+  EXPECT_TRUE(sink_.configures.empty()) << "a move of ours was reported as someone else's";
+}
+
+TEST_P(X11Backend, OddSizesAndWindowsLargerThanTheScreenAreHarmless) {
+  pm::NativeWindowDesc desc;
+  desc.hwnd = 30;
+  desc.rect = {10, 10, 10, 10};  // empty: becomes one pixel
+  backend_->createWindow(desc);
+  backend_->showWindow(30, true);
+  desc.hwnd = 31;
+  desc.rect = {-100, -100, 2000, 1500};
+  backend_->createWindow(desc);
+  fill(31, kBlue);
+  backend_->present(31, 0, 0, 5000, 5000);  // clipped to the buffer
+  backend_->showWindow(31, true);
+  ASSERT_TRUE(pumpUntil([&] { return display_->pixel(512, 384) == kBlue; }));
+  EXPECT_TRUE(backend_->isWindowShowing(31));
+  backend_->setWindowRect(31, {0, 0, 300, 200});
+  ASSERT_TRUE(pumpUntil([&] { return display_->pixel(512, 384) != kBlue; }));
+  backend_->destroyWindow(30);
+  backend_->destroyWindow(31);
+  backend_->destroyWindow(31);  // twice: ignored
+  backend_->present(31, 0, 0, 1, 1);
+  EXPECT_FALSE(backend_->isWindowShowing(31));
+  pump();
+}
+
 TEST_P(X11Backend, PresentCopiesOnlyTheChangedRectangle) {
   open(10, pm::NativeKind::Frame, kRect, kRed);
   fill(10, kBlue);  // the whole buffer
@@ -342,6 +381,10 @@ TEST_P(X11Backend, KeysArriveAsVirtualKeysAndCharacters) {
       {"KP_Enter", VK_ENTER, 0, KC_VIRTUALKEY},
       {"shift+Tab", VK_BACKTAB, 0, KC_VIRTUALKEY | KC_SHIFT},
   };
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::find(sink_.focus.begin(), sink_.focus.end(), std::make_pair(HWND{10}, true)) !=
+           sink_.focus.end();
+  }));
   for (const Case &c : cases) {
     sink_.keys.clear();
     ASSERT_TRUE(xdotool({"key", "--clearmodifiers", c.key})) << c.key;
@@ -365,6 +408,12 @@ TEST_P(X11Backend, KeysArriveAsVirtualKeysAndCharacters) {
       }
     }
   }
+  // Keys the layer has no name for are dropped; the next key still arrives.
+  sink_.keys.clear();
+  ASSERT_TRUE(xdotool({"key", "F13", "Multi_key", "a"}));
+  ASSERT_TRUE(pumpUntil([&] { return sink_.keys.size() >= 2; }));
+  pump();
+  for (const KeyRecord &k : sink_.keys) EXPECT_EQ(k.ch, static_cast<ULONG>('a'));
 }
 
 TEST_P(X11Backend, PopupGrabsThePointerAndHearsClicksOutside) {

@@ -61,9 +61,10 @@ struct NativeWindow {
   XIC ic = nullptr;
   cairo_surface_t *back = nullptr;
   XImage *image = nullptr;
-  PixelRect wanted;         // where the core put the window, in root pixels
-  PixelRect actual;         // where the server last said it is
-  int placementChecks = 0;  // re-assertions of `wanted` still allowed
+  PixelRect wanted;              // where the core put the window, in root pixels
+  PixelRect actual;              // where the server last said it is
+  int placementChecks = 0;       // re-assertions of `wanted` still allowed
+  unsigned long moveSerial = 0;  // request number of the latest move or resize we asked for
   bool mapped = false;
   int visibility = VisibilityFullyObscured;  // until the server says otherwise
   bool inTaskList = false;
@@ -517,6 +518,7 @@ void X11Backend::setWindowRect(HWND top, RECTL rect) {
     window->placementChecks = kPlacementRetries;
     if (!window->mapped) setSizeHints(*window);
   }
+  window->moveSerial = NextRequest(display_);
   XMoveResizeWindow(display_, window->xid, wanted.x, wanted.y, wanted.width, wanted.height);
   finishRequests();
 }
@@ -919,7 +921,10 @@ void X11Backend::onConfigure(const XConfigureEvent &event, EventSink &sink) {
   if (now.width != window->image->width || now.height != window->image->height) {
     allocateBackBuffer(*window, now.width, now.height);
   }
-  if (window->managed() && window->mapped) {
+  // An event from before our latest move describes a place already left; while a drag moves
+  // the window many times it must not count as the manager's doing.
+  const bool stale = event.serial < window->moveSerial;
+  if (window->managed() && window->mapped && !stale) {
     reconcilePosition(*window, now, sink);
   } else {
     window->actual = now;
@@ -941,6 +946,7 @@ void X11Backend::reconcilePosition(NativeWindow &window, const PixelRect &now, E
   }
   if (window.placementChecks > 0) {
     --window.placementChecks;
+    window.moveSerial = NextRequest(display_);
     XMoveResizeWindow(display_, window.xid, wanted.x, wanted.y, wanted.width, wanted.height);
     return;
   }
