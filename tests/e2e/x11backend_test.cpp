@@ -595,6 +595,29 @@ TEST_F(X11BackendDisplay, ScaleFollowsXftDpi) {
   EXPECT_DOUBLE_EQ(backend->displayScale(), 1.5);
 }
 
+TEST(X11BackendVisual, AScreenOfOtherDepthStillGetsATrueColorWindow) {
+  if (!e2e::haveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is needed";
+  for (const int depth : {16, 8}) {
+    VirtualDisplay display(640, 480, depth);
+    ASSERT_TRUE(display.ok()) << depth;
+    setenv("DISPLAY", display.name().c_str(), 1);
+    // Either a 24/32-bit TrueColor visual is found and used, or the backend refuses cleanly.
+    auto backend = pm::createX11Backend();
+    if (!backend) continue;
+    pm::NativeWindowDesc desc;
+    desc.hwnd = 10;
+    desc.rect = {10, 10, 110, 60};
+    backend->createWindow(desc);
+    backend->present(10, 0, 0, 100, 50);
+    backend->showWindow(10, true);
+    RecordingSink sink;
+    EXPECT_TRUE(waitUntil([&] {
+      backend->dispatchEvents(sink);
+      return backend->isWindowShowing(10);
+    })) << depth;
+  }
+}
+
 TEST_F(X11BackendDisplay, NoDisplayGivesNoBackend) {
   setenv("DISPLAY", ":9999", 1);
   EXPECT_EQ(pm::createX11Backend(), nullptr);

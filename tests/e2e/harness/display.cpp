@@ -8,10 +8,11 @@
 
 namespace e2e {
 
-VirtualDisplay::VirtualDisplay(int width, int height) : width_(width), height_(height) {
+VirtualDisplay::VirtualDisplay(int width, int height, int depth) : width_(width), height_(height) {
   // -displayfd: the server picks a free display number and writes it to standard output,
   // so that tests running in parallel never collide.
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string screen =
+      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   server_ =
       std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
                                                          screen, "-nolisten", "tcp", "-noreset"},

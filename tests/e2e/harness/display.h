@@ -17,7 +17,7 @@ namespace e2e {
 
 class VirtualDisplay {
  public:
-  VirtualDisplay(int width = 1024, int height = 768);
+  VirtualDisplay(int width = 1024, int height = 768, int depth = 24);
   ~VirtualDisplay();
 
   // False when Xvfb could not start (the test should fail or skip).
