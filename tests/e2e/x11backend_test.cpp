@@ -542,6 +542,11 @@ TEST_P(X11Backend, TaskListEntryAndWindowManagerHints) {
   EXPECT_EQ(transientFor, clock);
   EXPECT_EQ(longProperty(dialog, "_NET_WM_WINDOW_TYPE"),
             std::vector<long>{static_cast<long>(atom("_NET_WM_WINDOW_TYPE_DIALOG"))});
+
+  // Removing the entry (no title) puts the window out of the task list again.
+  backend_->setTaskListEntry(10, nullptr, nullptr);
+  // (openbox gives windows without an icon its own, so the icon is not checked here.)
+  ASSERT_TRUE(pumpUntil([&] { return hasState(clock, "_NET_WM_STATE_SKIP_TASKBAR"); }));
 }
 
 TEST_P(X11Backend, CloseRequestFromTheWindowManagerReachesTheCore) {

@@ -648,9 +648,15 @@ void X11Backend::setSkipTaskList(NativeWindow &window, bool skip) {
 void X11Backend::setTaskListEntry(HWND top, const char *title, cairo_surface_t *icon) {
   NativeWindow *window = find(top);
   if (!window) return;
-  window->inTaskList = true;
+  // Without a title the window leaves the task list (its entry was removed).
+  window->inTaskList = title != nullptr;
+  setSkipTaskList(*window, !window->inTaskList);
+  if (!window->inTaskList) {
+    XDeleteProperty(display_, window->xid, atoms_._NET_WM_ICON);
+    finishRequests();
+    return;
+  }
   setTitle(top, title);
-  setSkipTaskList(*window, false);
   if (!icon) {
     XDeleteProperty(display_, window->xid, atoms_._NET_WM_ICON);
     finishRequests();
