@@ -23,6 +23,8 @@ PMAPI PCSZ PmBackendName(void);
 
 /* Dispatches every message and timer that is due now, without blocking; answers how many. */
 PMAPI ULONG PmProcessPending(HAB hab);
+/* How often the calling process's message loops have woken from their idle wait so far. */
+PMAPI ULONG PmQueryIdleWakeups(void);
 
 /* Input at screen (desktop) coordinates, through the same hit-testing as a real backend. */
 #define PM_MOUSE_MOVE 0

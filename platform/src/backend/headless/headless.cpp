@@ -1,0 +1,173 @@
+// The headless backend: top-level windows on a virtual screen, each drawn into a cairo image
+// surface in memory.  The stacking order and the window rectangles answer whether a window is
+// covered; tests inject input through the core and take screenshots of the composed screen.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "backend/backend.h"
+
+namespace pm {
+namespace {
+
+SIZEL screenFromEnvironment() {
+  SIZEL size{1024, 768};
+  if (const char *s = std::getenv("TAMZEL_SCREEN")) {
+    int w = 0, h = 0;
+    if (std::sscanf(s, "%dx%d", &w, &h) == 2 && w >= 64 && h >= 64 && w <= 16384 && h <= 16384)
+      size = SIZEL{w, h};
+  }
+  return size;
+}
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend() : screen_(screenFromEnvironment()) {}
+  ~HeadlessBackend() override {
+    for (auto &[hwnd, n] : windows_)
+      if (n.buffer) cairo_surface_destroy(n.buffer);
+  }
+
+  const char *name() const override { return "headless"; }
+  SIZEL screenSize() override { return screen_; }
+  double displayScale() override { return 1.0; }
+  int eventFd() override { return -1; }
+  void dispatchEvents(EventSink &) override {}
+
+  void createWindow(const NativeWindowDesc &desc) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Native &n = windows_[desc.hwnd];
+    n.rect = desc.rect;
+    n.buffer = newBuffer(desc.rect);
+    stack_.insert(stack_.begin(), desc.hwnd);
+  }
+
+  void destroyWindow(HWND top) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = windows_.find(top);
+    if (it == windows_.end()) return;
+    if (it->second.buffer) cairo_surface_destroy(it->second.buffer);
+    windows_.erase(it);
+    stack_.erase(std::remove(stack_.begin(), stack_.end(), top), stack_.end());
+  }
+
+  void setWindowRect(HWND top, RECTL rect) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = windows_.find(top);
+    if (it == windows_.end()) return;
+    Native &n = it->second;
+    bool resized = width(rect) != width(n.rect) || height(rect) != height(n.rect);
+    n.rect = rect;
+    if (resized) {
+      if (n.buffer) cairo_surface_destroy(n.buffer);
+      n.buffer = newBuffer(rect);
+    }
+  }
+
+  void showWindow(HWND top, bool show) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = windows_.find(top); it != windows_.end()) it->second.visible = show;
+  }
+
+  void restackWindow(HWND top, HWND behind) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = std::find(stack_.begin(), stack_.end(), top);
+    if (it == stack_.end()) return;
+    stack_.erase(it);
+    auto at = std::find(stack_.begin(), stack_.end(), behind);
+    if (behind == 0 || at == stack_.end())
+      stack_.insert(stack_.begin(), top);
+    else
+      stack_.insert(at + 1, top);
+  }
+
+  void setTitle(HWND, const char *) override {}
+  void setTaskListEntry(HWND top, const char *title, cairo_surface_t *) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = windows_.find(top); it != windows_.end())
+      it->second.taskListTitle = title ? title : "";
+  }
+
+  cairo_surface_t *backBuffer(HWND top) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = windows_.find(top);
+    return it == windows_.end() ? nullptr : it->second.buffer;
+  }
+
+  // The screen is composed from the back buffers when a screenshot is taken.
+  void present(HWND, int, int, int, int) override {}
+
+  bool isWindowShowing(HWND top) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = windows_.find(top);
+    if (it == windows_.end() || !it->second.visible) return false;
+    const RECTL &r = it->second.rect;
+    cairo_rectangle_int_t own{r.xLeft, r.yBottom, width(r), height(r)};
+    cairo_rectangle_int_t screen{0, 0, screen_.cx, screen_.cy};
+    cairo_region_t *region = cairo_region_create_rectangle(&own);
+    cairo_region_intersect_rectangle(region, &screen);
+    for (HWND above : stack_) {
+      if (above == top) break;
+      const Native &n = windows_.at(above);
+      if (!n.visible) continue;
+      cairo_rectangle_int_t cover{n.rect.xLeft, n.rect.yBottom, width(n.rect), height(n.rect)};
+      cairo_region_subtract_rectangle(region, &cover);
+    }
+    bool showing = !cairo_region_is_empty(region);
+    cairo_region_destroy(region);
+    return showing;
+  }
+
+  POINTL pointerPosition() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pointer_;
+  }
+  void setPointerPosition(POINTL desktop) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pointer_ = desktop;
+  }
+  void grabPointer(HWND, bool) override {}
+  void setFocus(HWND) override {}
+  void bell() override {}
+  void setClipboardText(const std::string &utf8) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clipboard_ = utf8;
+  }
+  std::string clipboardText() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return clipboard_;
+  }
+
+ private:
+  struct Native {
+    RECTL rect{};
+    bool visible = false;
+    cairo_surface_t *buffer = nullptr;
+    std::string taskListTitle;
+  };
+
+  static int width(const RECTL &r) { return std::max<int>(0, r.xRight - r.xLeft); }
+  static int height(const RECTL &r) { return std::max<int>(0, r.yTop - r.yBottom); }
+  static cairo_surface_t *newBuffer(const RECTL &r) {
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width(r)),
+                                      std::max(1, height(r)));
+  }
+
+  std::mutex mutex_;
+  SIZEL screen_;
+  std::map<HWND, Native> windows_;
+  std::vector<HWND> stack_;  // topmost first
+  POINTL pointer_{0, 0};
+  std::string clipboard_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> createHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace pm

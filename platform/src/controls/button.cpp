@@ -1,0 +1,345 @@
+// The button class: push buttons, check boxes and radio buttons.  Each primary style has an
+// entry in one table: how it paints and what a click does.  A click, by the pointer, the
+// keyboard (Space) or BM_CLICK, is a press and a release, so every source takes one path.
+#include <cairo.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "controls/control.h"
+#include "controls/registry.h"
+#include "core/window.h"
+#include "gpi/bitmap.h"
+#include "gpi/ps.h"
+
+namespace pm {
+namespace {
+
+struct ButtonState {
+  bool hilite = false;    // drawn pressed
+  bool tracking = false;  // button 1 went down on it and the pointer is captured
+  bool spaceDown = false;
+  bool focused = false;
+  USHORT check = 0;
+  HBITMAP bitmap = 0;  // BS_BITMAP: loaded from the "#id" text
+};
+
+ButtonState *state(HWND hwnd) { return static_cast<ButtonState *>(windowClassData(hwnd)); }
+
+ULONG styleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
+
+std::string textOf(HWND hwnd) {
+  LONG n = WinQueryWindowTextLength(hwnd);
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  WinQueryWindowText(hwnd, n + 1, text.data());
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+void loadBitmap(HWND hwnd, ButtonState &s) {
+  if (s.bitmap) GpiDeleteBitmap(s.bitmap);
+  s.bitmap = 0;
+  WindowPtr w = findWindow(hwnd);
+  if (!w || !(w->style & BS_BITMAP) || w->text.size() < 2 || w->text[0] != '#') return;
+  s.bitmap =
+      GpiLoadBitmap(0, w->resourceModule, std::strtoul(w->text.c_str() + 1, nullptr, 10), 0, 0);
+}
+
+ULONG textColor(HWND hwnd) {
+  return WinIsWindowEnabled(hwnd) ? foregroundColor(hwnd, kWindowText) : kDisabledText;
+}
+
+// The text of a button, with its mnemonic, in r.
+void drawLabel(HWND hwnd, HPS hps, const RECTL &r, ULONG align) {
+  std::string text = textOf(hwnd);
+  RECTL copy = r;
+  ULONG flags = align | DT_VCENTER | DT_MNEMONIC;
+  if (!WinIsWindowEnabled(hwnd)) flags |= DT_HALFTONE;
+  WinDrawText(hps, -1, text.c_str(), &copy, static_cast<LONG>(textColor(hwnd)), 0, flags);
+}
+
+RECTL labelExtent(HPS hps, const std::string &text, const RECTL &r, ULONG align) {
+  RECTL extent = r;
+  WinDrawText(hps, -1, text.c_str(), &extent, 0, 0,
+              align | DT_VCENTER | DT_MNEMONIC | DT_QUERYEXTENT);
+  return extent;
+}
+
+void paintPush(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s) {
+  ULONG style = styleOf(hwnd);
+  fillRect(hps, r, ownBackgroundColor(hwnd, kButtonFace));
+  RECTL inner = r;
+  if (!(style & BS_NOBORDER)) {
+    LONG border = (style & BS_DEFAULT) ? 2 : 1;
+    frameRect(hps, r, borderColor(hwnd, kBorder), border);
+    inner = inset(r, border);
+    bevel(hps, inner, !s.hilite, 1);
+    inner = inset(inner, 1);
+  }
+  // Pressed, the content moves one pixel right and down.
+  RECTL content = s.hilite
+                      ? RECTL{inner.xLeft + 1, inner.yBottom - 1, inner.xRight + 1, inner.yTop - 1}
+                      : inner;
+  if (style & BS_BITMAP) {
+    if (cairo_surface_t *surface = bitmapSurface(s.bitmap)) {
+      // The picture keeps its proportions and fits inside the button.
+      double w = cairo_image_surface_get_width(surface),
+             h = cairo_image_surface_get_height(surface);
+      double room =
+          std::min((content.xRight - content.xLeft) / w, (content.yTop - content.yBottom) / h);
+      LONG dw = static_cast<LONG>(w * room), dh = static_cast<LONG>(h * room);
+      LONG x = content.xLeft + (content.xRight - content.xLeft - dw) / 2;
+      LONG y = content.yBottom + (content.yTop - content.yBottom - dh) / 2;
+      drawPicture(hps, surface, RECTL{x, y, x + dw, y + dh}, !WinIsWindowEnabled(hwnd));
+    }
+  } else {
+    drawLabel(hwnd, hps, content, DT_CENTER);
+  }
+  if (s.focused && !(style & BS_NOBORDER)) focusFrame(hps, inset(inner, 1));
+}
+
+// Check boxes and radio buttons: a mark at the left, the text beside it.
+void paintMarked(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s, bool round) {
+  fillRect(hps, r, backgroundColor(hwnd, kDialogBackground));
+  LONG size = std::min<LONG>(scaled(13), r.yTop - r.yBottom);
+  LONG y = r.yBottom + (r.yTop - r.yBottom - size) / 2;
+  RECTL mark{r.xLeft, y, r.xLeft + size, y + size};
+  auto ps = findPS(hps);
+  if (ps) {
+    cairo_t *cr = ps->cr;
+    cairo_save(cr);
+    double cx = ps->cx(mark.xLeft), top = ps->cy(mark.yTop);
+    if (round) {
+      cairo_arc(cr, cx + size / 2.0, top + size / 2.0, size / 2.0 - 0.5, 0, 2 * 3.14159265);
+    } else {
+      cairo_rectangle(cr, cx + 0.5, top + 0.5, size - 1, size - 1);
+    }
+    ps->setSource(s.hilite ? kButtonFace : kWindowBackground);
+    cairo_fill_preserve(cr);
+    ps->setSource(WinIsWindowEnabled(hwnd) ? kShadowEdge : kDisabledText);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    ps->setSource(textColor(hwnd));
+    if (round && s.check) {
+      cairo_arc(cr, cx + size / 2.0, top + size / 2.0, size / 4.5, 0, 2 * 3.14159265);
+      cairo_fill(cr);
+    } else if (!round && s.check == 1) {
+      cairo_set_line_width(cr, std::max(1.5, size / 7.0));
+      cairo_move_to(cr, cx + size * 0.22, top + size * 0.52);
+      cairo_line_to(cr, cx + size * 0.42, top + size * 0.74);
+      cairo_line_to(cr, cx + size * 0.78, top + size * 0.26);
+      cairo_stroke(cr);
+    } else if (!round && s.check == 2) {
+      ps->setSource(kShadowEdge);
+      cairo_rectangle(cr, cx + 3, top + 3, size - 6, size - 6);
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
+  }
+  RECTL label{mark.xRight + scaled(4), r.yBottom, r.xRight, r.yTop};
+  drawLabel(hwnd, hps, label, DT_LEFT);
+  if (s.focused) {
+    RECTL extent = labelExtent(hps, textOf(hwnd), label, DT_LEFT);
+    focusFrame(hps, intersect(inset(extent, -1), r));
+  }
+}
+
+void paintCheck(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s) {
+  paintMarked(hwnd, hps, r, s, false);
+}
+
+void paintRadio(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s) {
+  paintMarked(hwnd, hps, r, s, true);
+}
+
+// A user button draws nothing of its own: its owner paints it on BN_PAINT.
+void paintUser(HWND hwnd, HPS, const RECTL &, const ButtonState &) {
+  notifyOwner(hwnd, BN_PAINT, MPVOID);
+}
+
+void clickPush(HWND hwnd, ButtonState &, bool pointer) {
+  ULONG style = styleOf(hwnd);
+  WindowPtr w = findWindow(hwnd);
+  if (!w) return;
+  if (style & BS_HELP) {
+    HWND target = (w->owner && !isRoot(w->owner)) ? w->owner : w->parent;
+    WinPostMsg(target, WM_HELP, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, pointer));
+  } else if (style & BS_SYSCOMMAND) {
+    HWND target = (w->owner && !isRoot(w->owner)) ? w->owner : w->parent;
+    WinPostMsg(target, WM_SYSCOMMAND, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, pointer));
+  } else {
+    commandOwner(hwnd, CMDSRC_PUSHBUTTON, pointer);
+  }
+}
+
+void clickNotify(HWND hwnd, ButtonState &, bool) {
+  notifyOwner(hwnd, BN_CLICKED, MPFROMHWND(hwnd));
+}
+
+struct ButtonKind {
+  void (*paint)(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s);
+  void (*click)(HWND hwnd, ButtonState &s, bool pointer);
+};
+
+// Indexed by the primary style, BS_PUSHBUTTON (0) to BS_USERBUTTON (7).
+constexpr ButtonKind kKinds[] = {
+    {paintPush, clickPush},     // BS_PUSHBUTTON
+    {paintCheck, clickNotify},  // BS_CHECKBOX
+    {paintCheck, clickNotify},  // BS_AUTOCHECKBOX
+    {paintRadio, clickNotify},  // BS_RADIOBUTTON
+    {paintRadio, clickNotify},  // BS_AUTORADIOBUTTON
+    {paintCheck, clickNotify},  // BS_3STATE
+    {paintCheck, clickNotify},  // BS_AUTO3STATE
+    {paintUser, clickNotify},   // BS_USERBUTTON
+};
+
+const ButtonKind &kindOf(HWND hwnd) {
+  ULONG primary = styleOf(hwnd) & BS_PRIMARYSTYLES;
+  return kKinds[primary < sizeof kKinds / sizeof kKinds[0] ? primary : 0];
+}
+
+void setHilite(HWND hwnd, ButtonState &s, bool on) {
+  if (s.hilite == on) return;
+  s.hilite = on;
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
+bool pointerInside(HWND hwnd, MPARAM mp1) {
+  RECTL r;
+  WinQueryWindowRect(hwnd, &r);
+  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+}
+
+void press(HWND hwnd, ButtonState &s) {
+  if (!(styleOf(hwnd) & BS_NOPOINTERFOCUS)) WinSetFocus(HWND_DESKTOP, hwnd);
+  WinSetCapture(HWND_DESKTOP, hwnd);
+  s.tracking = true;
+  setHilite(hwnd, s, true);
+}
+
+void release(HWND hwnd, ButtonState &s, bool inside) {
+  if (!s.tracking) return;
+  s.tracking = false;
+  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+  bool clicked = s.hilite && inside;
+  setHilite(hwnd, s, false);
+  if (clicked) kindOf(hwnd).click(hwnd, s, true);
+}
+
+MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ButtonState *s = state(hwnd);
+  switch (msg) {
+    case WM_CREATE:
+      s = new ButtonState();
+      setWindowClassData(hwnd, s);
+      loadBitmap(hwnd, *s);
+      return 0;
+    case WM_DESTROY:
+      if (s) {
+        if (s->bitmap) GpiDeleteBitmap(s->bitmap);
+        delete s;
+        setWindowClassData(hwnd, nullptr);
+      }
+      return 0;
+    case WM_SETWINDOWPARAMS: {
+      MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
+      if (s) loadBitmap(hwnd, *s);
+      return r;
+    }
+    case WM_PAINT: {
+      RECTL r;
+      HPS hps = beginControlPaint(hwnd, &r);
+      if (s) kindOf(hwnd).paint(hwnd, hps, r, *s);
+      WinEndPaint(hps);
+      return 0;
+    }
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+      if (s && WinIsWindowEnabled(hwnd)) press(hwnd, *s);
+      return MRFROMLONG(TRUE);
+    case WM_MOUSEMOVE:
+      if (s && s->tracking) setHilite(hwnd, *s, pointerInside(hwnd, mp1));
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP:
+      if (s) release(hwnd, *s, pointerInside(hwnd, mp1));
+      return MRFROMLONG(TRUE);
+    case WM_CAPTURECHANGED:
+      if (s && s->tracking) {
+        s->tracking = false;
+        setHilite(hwnd, *s, false);
+      }
+      return 0;
+    case WM_CHAR: {
+      USHORT flags = SHORT1FROMMP(mp1);
+      if (s && (flags & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_SPACE) {
+        if (!(flags & KC_KEYUP)) {
+          s->spaceDown = true;
+          setHilite(hwnd, *s, true);
+        } else if (s->spaceDown) {
+          s->spaceDown = false;
+          setHilite(hwnd, *s, false);
+          kindOf(hwnd).click(hwnd, *s, false);
+        }
+        return MRFROMLONG(TRUE);
+      }
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    case WM_SETFOCUS:
+      if (s) {
+        s->focused = LONGFROMMP(mp2) != 0;
+        if (!s->focused && s->spaceDown) {
+          s->spaceDown = false;
+          setHilite(hwnd, *s, false);
+        }
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return 0;
+    case BM_CLICK: {
+      // A press and a release in the middle of the button; mp1 TRUE: the release only.
+      if (!s || !WinIsWindowEnabled(hwnd)) return 0;
+      RECTL r;
+      WinQueryWindowRect(hwnd, &r);
+      MPARAM centre = MPFROM2SHORT(r.xRight / 2, r.yTop / 2);
+      if (LONGFROMMP(mp1)) {
+        s->tracking = true;
+        s->hilite = true;
+      } else {
+        WinSendMsg(hwnd, WM_BUTTON1DOWN, centre, MPVOID);
+      }
+      WinSendMsg(hwnd, WM_BUTTON1UP, centre, MPVOID);
+      return 0;
+    }
+    case BM_SETHILITE: {
+      if (!s) return 0;
+      bool old = s->hilite;
+      setHilite(hwnd, *s, LONGFROMMP(mp1) != 0);
+      return MRFROMLONG(old);
+    }
+    case BM_QUERYHILITE:
+      return MRFROMLONG(s && s->hilite);
+    case BM_QUERYCHECK:
+      return MRFROMLONG(s ? s->check : 0);
+    case BM_SETCHECK: {
+      if (!s) return 0;
+      USHORT old = s->check;
+      s->check = static_cast<USHORT>(SHORT1FROMMP(mp1));
+      if (old != s->check) WinInvalidateRect(hwnd, nullptr, FALSE);
+      return MRFROMLONG(old);
+    }
+    case BM_SETDEFAULT:
+      WinSetWindowBits(hwnd, QWL_STYLE, LONGFROMMP(mp1) ? BS_DEFAULT : 0, BS_DEFAULT);
+      return MRFROMLONG(TRUE);
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+void registerButtonClass(HAB hab) {
+  WinRegisterClass(hab, WC_BUTTON, buttonProc, 0, sizeof(void *));
+}
+
+}  // namespace pm

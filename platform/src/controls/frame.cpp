@@ -1,0 +1,37 @@
+// The frame class: the window of every dialog and top-level window of the program.  Frames
+// here have no title bar; a frame paints its background colour and, with FS_BORDER, a thin
+// border (FS_DLGBORDER: a raised edge).
+#include "controls/control.h"
+#include "controls/registry.h"
+
+namespace pm {
+namespace {
+
+MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_PAINT: {
+      RECTL r;
+      HPS hps = beginControlPaint(hwnd, &r);
+      fillRect(hps, r, backgroundColor(hwnd, kDialogBackground));
+      ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
+      if (style & FS_DLGBORDER) {
+        frameRect(hps, r, borderColor(hwnd, kBorder), 1);
+        bevel(hps, inset(r, 1), true, scaled(2));
+      } else if (style & FS_BORDER) {
+        frameRect(hps, r, borderColor(hwnd, kBorder), 1);
+      }
+      WinEndPaint(hps);
+      return 0;
+    }
+    case WM_ERASEBACKGROUND:
+      return MRFROMLONG(TRUE);
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+void registerFrameClass(HAB hab) { WinRegisterClass(hab, WC_FRAME, frameProc, 0, sizeof(void *)); }
+
+}  // namespace pm

@@ -1,0 +1,15 @@
+// The system window classes, registered at the start of the session.  Each class file offers
+// one registration function; registry.cpp lists them.
+#pragma once
+
+#include "pm/types.h"
+
+namespace pm {
+
+void registerSystemClasses(HAB hab);
+
+void registerFrameClass(HAB hab);
+void registerStaticClass(HAB hab);
+void registerButtonClass(HAB hab);
+
+}  // namespace pm

@@ -1,0 +1,31 @@
+// Dialogs: windows built from a module's dialog templates, run modelessly or modally.
+#pragma once
+
+#include "pm/resources.h"
+#include "pm/window.h"
+
+namespace pm {
+
+struct DialogState {
+  PFNWP frameProc = nullptr;  // the frame class's procedure, for WinDefDlgProc
+  bool initializing = false;
+  bool hiddenDuringInit = false;
+  bool modal = false;
+  bool dismissed = false;
+  ULONG result = 0;
+};
+
+// Pixels per dialog unit, horizontally and vertically, from the default dialog font and the
+// display scale.
+struct DialogUnits {
+  double x;
+  double y;
+};
+DialogUnits dialogUnits();
+
+HWND createDialog(HWND parent, HWND owner, PFNWP dlgProc, HMODULE hmod, const PMDLGTEMPLATE &tmpl,
+                  PVOID createParams);
+// The push button with BS_DEFAULT among the dialog's descendants, or 0.
+HWND defaultButtonOf(HWND dialog);
+
+}  // namespace pm

@@ -1,0 +1,347 @@
+// Dialogs from templates, the modal loop and the default dialog procedure with its keyboard
+// interface: Tab and Shift+Tab walk the tab stops, the arrows move inside a group (from one
+// WS_GROUP item to the next), Enter presses the default button, Escape cancels.
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "core/dialog.h"
+#include "core/errors.h"
+#include "core/modules.h"
+#include "core/queue.h"
+#include "core/session.h"
+#include "core/window.h"
+#include "gpi/font.h"
+
+namespace pm {
+namespace {
+
+LONG toPixels(SHORT du, double unit) { return static_cast<LONG>(std::lround(du * unit)); }
+
+ULONG frameStyleFromFlags(ULONG flags) {
+  ULONG style = 0;
+  if (flags & FCF_BORDER) style |= FS_BORDER;
+  if (flags & FCF_DLGBORDER) style |= FS_DLGBORDER;
+  if (flags & FCF_SIZEBORDER) style |= FS_SIZEBORDER;
+  if (flags & FCF_NOBYTEALIGN) style |= FS_NOBYTEALIGN;
+  if (flags & FCF_TASKLIST) style |= FS_TASKLIST;
+  return style;
+}
+
+// Every descendant of the dialog in template order (depth first, each parent before its
+// children).
+void collectItems(HWND parent, std::vector<HWND> &out) {
+  std::vector<HWND> children;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    if (WindowPtr p = findWindow(parent)) children = p->children;
+  }
+  for (HWND h : children) {
+    out.push_back(h);
+    collectItems(h, out);
+  }
+}
+
+// Visible and enabled up to the dialog (which may still be hidden while it is set up).
+bool canFocus(HWND h) {
+  for (WindowPtr w = findWindow(h); w && !isRoot(w->handle); w = findWindow(w->parent)) {
+    if (w->dialog) return !(w->style & WS_DISABLED);
+    if (!(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) return false;
+  }
+  return false;
+}
+
+ULONG styleOf(HWND h) {
+  WindowPtr w = findWindow(h);
+  return w ? w->style : 0;
+}
+
+bool isClass(HWND h, const char *cls) {
+  WindowPtr w = findWindow(h);
+  return w && w->cls && w->cls->name == cls;
+}
+
+bool isPushButton(HWND h) {
+  return isClass(h, WC_BUTTON) && (styleOf(h) & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
+}
+
+HWND firstTabStop(HWND dialog) {
+  std::vector<HWND> items;
+  collectItems(dialog, items);
+  for (HWND h : items)
+    if ((styleOf(h) & WS_TABSTOP) && canFocus(h)) return h;
+  return 0;
+}
+
+// The item of the dialog that holds the focus (the focus may sit in a part of a control).
+int focusIndex(const std::vector<HWND> &items) {
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i)
+    if (focus && isDescendant(focus, items[i])) return i;
+  return -1;
+}
+
+bool moveTab(HWND dialog, bool backwards) {
+  std::vector<HWND> items;
+  collectItems(dialog, items);
+  int n = static_cast<int>(items.size());
+  if (n == 0) return false;
+  int at = focusIndex(items);
+  for (int step = 1; step <= n; ++step) {
+    int i = ((at < 0 ? (backwards ? 0 : -1) : at) + (backwards ? -step : step) % n + 2 * n) % n;
+    if ((styleOf(items[i]) & WS_TABSTOP) && canFocus(items[i])) {
+      WinSetFocus(HWND_DESKTOP, items[i]);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool moveInGroup(HWND dialog, bool backwards) {
+  std::vector<HWND> items;
+  collectItems(dialog, items);
+  int at = focusIndex(items);
+  if (at < 0) return false;
+  // The group: from the WS_GROUP item at or before the focus to the item before the next one.
+  WindowPtr focusItem = findWindow(items[at]);
+  int first = at;
+  while (first > 0 && !(styleOf(items[first]) & WS_GROUP)) --first;
+  int last = at;
+  while (last + 1 < static_cast<int>(items.size()) && !(styleOf(items[last + 1]) & WS_GROUP))
+    ++last;
+  int size = last - first + 1;
+  for (int step = 1; step < size; ++step) {
+    int i = first + ((at - first) + (backwards ? size - step : step)) % size;
+    WindowPtr c = findWindow(items[i]);
+    // Only siblings of the focus item make a group.
+    if (!c || !focusItem || c->parent != focusItem->parent || !canFocus(items[i])) continue;
+    WinSetFocus(HWND_DESKTOP, items[i]);
+    return true;
+  }
+  return false;
+}
+
+bool pressDefault(HWND dialog) {
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  HWND button = (focus && isPushButton(focus) && isDescendant(focus, dialog))
+                    ? focus
+                    : defaultButtonOf(dialog);
+  if (!button || !canFocus(button)) return false;
+  WinSendMsg(button, BM_CLICK, MPFROMLONG(FALSE), MPVOID);
+  return true;
+}
+
+MRESULT dialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
+  USHORT flags = SHORT1FROMMP(mp1);
+  USHORT vk = SHORT2FROMMP(mp2);
+  if (flags & KC_KEYUP) return 0;
+  if (!(flags & KC_VIRTUALKEY)) return 0;
+  switch (vk) {
+    case VK_TAB:
+      return MRFROMLONG(moveTab(dialog, (flags & KC_SHIFT) != 0));
+    case VK_BACKTAB:
+      return MRFROMLONG(moveTab(dialog, true));
+    case VK_LEFT:
+    case VK_UP:
+      return MRFROMLONG(moveInGroup(dialog, true));
+    case VK_RIGHT:
+    case VK_DOWN:
+      return MRFROMLONG(moveInGroup(dialog, false));
+    case VK_NEWLINE:
+    case VK_ENTER:
+      return MRFROMLONG(pressDefault(dialog));
+    case VK_ESC:
+      WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL),
+                 MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+      return MRFROMLONG(TRUE);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+DialogUnits dialogUnits() {
+  FontPixels px = fontPixels(parseFontName(kDefaultFontName, displayScale()));
+  return DialogUnits{px.averageCharWidth / 4.0, px.height / 8.0};
+}
+
+HWND defaultButtonOf(HWND dialog) {
+  std::vector<HWND> items;
+  collectItems(dialog, items);
+  for (HWND h : items)
+    if (isPushButton(h) && (styleOf(h) & BS_DEFAULT)) return h;
+  return 0;
+}
+
+HWND createDialog(HWND parent, HWND owner, PFNWP dlgProc, HMODULE hmod, const PMDLGTEMPLATE &tmpl,
+                  PVOID createParams) {
+  if (!tmpl.items || tmpl.count == 0 || tmpl.items[0].depth != 0) {
+    setError(PMERR_RESOURCE_NOT_FOUND, "Dialog template without a frame item");
+    return 0;
+  }
+  if (!parent) parent = HWND_DESKTOP;
+  const DialogUnits du = dialogUnits();
+  const PMDLGITEM &f = tmpl.items[0];
+  LONG x = toPixels(f.x, du.x), y = toPixels(f.y, du.y);
+  // A top-level dialog with an owner is placed relative to its owner; others relative to
+  // their parent.
+  if (parent == HWND_DESKTOP && owner && !isRoot(owner)) {
+    if (WindowPtr o = findWindow(topLevelOf(owner))) {
+      x += o->x;
+      y += o->y;
+    }
+  }
+  HWND frame = WinCreateWindow(parent, f.cls ? f.cls : WC_FRAME, f.text,
+                               (f.style | frameStyleFromFlags(f.frameFlags)) & ~WS_VISIBLE, x, y,
+                               toPixels(f.cx, du.x), toPixels(f.cy, du.y), owner, HWND_TOP, f.id,
+                               const_cast<void *>(f.ctlData), const_cast<PMPRESPARAMDEF *>(f.pres));
+  if (!frame) return 0;
+  WindowPtr fw = findWindow(frame);
+  fw->resourceModule = hmod;
+  fw->dialog = std::make_unique<DialogState>();
+  fw->dialog->frameProc = fw->proc;
+  std::vector<HWND> parents{frame};
+  for (USHORT i = 1; i < tmpl.count; ++i) {
+    const PMDLGITEM &it = tmpl.items[i];
+    if (it.depth == 0 || it.depth > parents.size()) {
+      setError(PMERR_RESOURCE_NOT_FOUND, "Dialog template item out of order");
+      WinDestroyWindow(frame);
+      return 0;
+    }
+    parents.resize(it.depth);
+    // Dialog items are visible unless the template hides them by WS_DISABLED alone; the
+    // resource compiler of the original platform made them visible by default.
+    HWND item = WinCreateWindow(
+        parents.back(), it.cls, it.text, it.style | WS_VISIBLE, toPixels(it.x, du.x),
+        toPixels(it.y, du.y), toPixels(it.cx, du.x), toPixels(it.cy, du.y), frame, HWND_BOTTOM,
+        it.id, const_cast<void *>(it.ctlData), const_cast<PMPRESPARAMDEF *>(it.pres));
+    if (!item) {
+      WinDestroyWindow(frame);
+      return 0;
+    }
+    parents.push_back(item);
+  }
+  if (dlgProc) fw->proc = dlgProc;
+  HWND focus = firstTabStop(frame);
+  fw->dialog->initializing = true;
+  MRESULT keepFocus = callWindowProc(fw, WM_INITDLG, MPFROMHWND(focus), createParams);
+  fw = findWindow(frame);
+  if (!fw) return 0;
+  fw->dialog->initializing = false;
+  bool show = (f.style & WS_VISIBLE) && !fw->dialog->dismissed && !fw->dialog->hiddenDuringInit;
+  if (show) {
+    WinShowWindow(frame, TRUE);
+    if (!keepFocus) WinSetFocus(HWND_DESKTOP, focus ? focus : frame);
+  }
+  return frame;
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+PMAPI HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                      PVOID pCreateParams) {
+  startSession();
+  const PMRESOURCES *res = moduleResources(hmod);
+  if (!res) {
+    setError(PMERR_INVALID_MODULE, "Unknown module handle");
+    return 0;
+  }
+  for (USHORT i = 0; res->dialogs && i < res->cDialogs; ++i)
+    if (res->dialogs[i].id == idDlg)
+      return createDialog(hwndParent, hwndOwner, pfnDlgProc, hmod, res->dialogs[i], pCreateParams);
+  setError(PMERR_RESOURCE_NOT_FOUND, "Dialog template not found in the module");
+  return 0;
+}
+
+PMAPI ULONG WinProcessDlg(HWND hwndDlg) {
+  WindowPtr w = checkWindow(hwndDlg);
+  if (!w || !w->dialog) {
+    if (w) setError(PMERR_INVALID_HWND, "Not a dialog window");
+    return DID_ERROR;
+  }
+  if (w->dialog->dismissed) return w->dialog->result;
+  if (!(w->style & WS_VISIBLE)) {
+    WinShowWindow(hwndDlg, TRUE);
+    HWND focus = firstTabStop(hwndDlg);
+    WinSetFocus(HWND_DESKTOP, focus ? focus : hwndDlg);
+  }
+  // The owner's input is off while the dialog runs; its messages and timers go on.
+  HWND ownerTop = topLevelOf(w->owner);
+  WindowPtr owner = findWindow(ownerTop);
+  bool disabledOwner = false;
+  if (owner && ownerTop != hwndDlg && !(owner->style & WS_DISABLED)) {
+    WinEnableWindow(ownerTop, FALSE);
+    disabledOwner = true;
+  }
+  w->dialog->modal = true;
+  std::shared_ptr<Queue> q = currentQueue();
+  if (q) ++q->modalDepth;
+  QMSG msg;
+  while (true) {
+    WindowPtr live = findWindow(hwndDlg);
+    if (!live || live->dialog->dismissed) break;
+    if (!WinGetMsg(0, &msg, 0, 0, 0)) {
+      // WM_QUIT ends the dialog and stays for the program's own loop.
+      if (msg.msg == WM_QUIT) WinPostMsg(0, WM_QUIT, msg.mp1, msg.mp2);
+      break;
+    }
+    WinDispatchMsg(0, &msg);
+  }
+  if (q) --q->modalDepth;
+  if (disabledOwner && findWindow(ownerTop)) {
+    WinEnableWindow(ownerTop, TRUE);
+    WinSetActiveWindow(HWND_DESKTOP, ownerTop);
+  }
+  WindowPtr live = findWindow(hwndDlg);
+  if (!live) return DID_ERROR;
+  live->dialog->modal = false;
+  return live->dialog->result;
+}
+
+PMAPI ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                      PVOID pCreateParams) {
+  HWND dlg = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
+  if (!dlg) return DID_ERROR;
+  ULONG result = WinProcessDlg(dlg);
+  if (findWindow(dlg)) WinDestroyWindow(dlg);
+  return result;
+}
+
+PMAPI BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+  WindowPtr w = checkWindow(hwndDlg);
+  if (!w || !w->dialog) {
+    if (w) setError(PMERR_INVALID_HWND, "Not a dialog window");
+    return FALSE;
+  }
+  w->dialog->dismissed = true;
+  w->dialog->result = usResult;
+  WinShowWindow(hwndDlg, FALSE);
+  if (w->dialog->modal) wakeQueue(*w->queue);
+  return TRUE;
+}
+
+PMAPI MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  WindowPtr w = findWindow(hwndDlg);
+  if (!w || isRoot(hwndDlg)) return 0;
+  switch (msg) {
+    case WM_INITDLG:
+      return 0;
+    case WM_COMMAND:
+      if (w->dialog) WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
+      return 0;
+    case WM_CLOSE:
+      WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      return 0;
+    case WM_CHAR:
+      if (MRESULT r = dialogKey(hwndDlg, mp1, mp2)) return r;
+      break;
+    default:
+      break;
+  }
+  PFNWP frameProc = w->dialog ? w->dialog->frameProc : (w->cls ? w->cls->proc : nullptr);
+  if (!frameProc || frameProc == &WinDefDlgProc) return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
+  return frameProc(hwndDlg, msg, mp1, mp2);
+}

@@ -1,0 +1,311 @@
+// WinMessageBox: a modal window with a caption strip, an icon, the word-wrapped text and a row
+// of buttons.  It can be moved by dragging its body.  A thread without a message queue (the
+// alarm scheduler) hands the box to the main thread, which shows it while the caller waits.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "controls/control.h"
+#include "core/dialog.h"
+#include "core/errors.h"
+#include "core/queue.h"
+#include "core/session.h"
+#include "core/window.h"
+#include "gpi/font.h"
+#include "gpi/ps.h"
+
+namespace pm {
+namespace {
+
+constexpr const char *kMessageBoxClass = "#messagebox";
+constexpr ULONG kCaptionColor = 0x000080;
+constexpr ULONG kCaptionText = 0xFFFFFF;
+
+struct ButtonDef {
+  ULONG id;
+  const char *text;
+};
+
+std::vector<ButtonDef> buttonsFor(ULONG style) {
+  switch (style & 0x000F) {
+    case MB_OKCANCEL:
+      return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
+    case MB_RETRYCANCEL:
+      return {{MBID_RETRY, "~Retry"}, {MBID_CANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{MBID_ABORT, "~Abort"}, {MBID_RETRY, "~Retry"}, {MBID_IGNORE, "~Ignore"}};
+    case MB_YESNO:
+      return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}};
+    case MB_YESNOCANCEL:
+      return {{MBID_YES, "~Yes"}, {MBID_NO, "~No"}, {MBID_CANCEL, "Cancel"}};
+    case MB_CANCEL:
+      return {{MBID_CANCEL, "Cancel"}};
+    case MB_ENTER:
+      return {{MBID_ENTER, "Enter"}};
+    case MB_ENTERCANCEL:
+      return {{MBID_ENTER, "Enter"}, {MBID_CANCEL, "Cancel"}};
+    default:
+      return {{MBID_OK, "OK"}};
+  }
+}
+
+// What the box remembers: its icon, its buttons and the drag in progress.
+struct BoxState {
+  ULONG icon = 0;
+  std::vector<ULONG> buttons;
+  LONG captionHeight = 0;
+  RECTL iconRect{};
+  bool dragging = false;
+  POINTL dragFrom{};
+};
+
+BoxState *boxState(HWND hwnd) { return static_cast<BoxState *>(windowClassData(hwnd)); }
+
+// The greedy line breaks of text at width, for sizing the box.
+std::vector<std::string> wrap(const FontSpec &font, const std::string &text, int width) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t newline = text.find('\n', start);
+    std::string paragraph =
+        text.substr(start, newline == std::string::npos ? std::string::npos : newline - start);
+    std::string line;
+    size_t at = 0;
+    while (at <= paragraph.size()) {
+      size_t blank = paragraph.find(' ', at);
+      std::string word =
+          paragraph.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+      std::string candidate = line.empty() ? word : line + " " + word;
+      if (!line.empty() && textWidth(font, toUtf8(candidate)) > width) {
+        lines.push_back(line);
+        line = word;
+      } else {
+        line = candidate;
+      }
+      if (blank == std::string::npos) break;
+      at = blank + 1;
+    }
+    lines.push_back(line);
+    if (newline == std::string::npos) break;
+    start = newline + 1;
+  }
+  return lines;
+}
+
+void drawIcon(HPS hps, const RECTL &r, ULONG icon) {
+  auto ps = findPS(hps);
+  if (!ps || icon == MB_NOICON) return;
+  cairo_t *cr = ps->cr;
+  double size = r.xRight - r.xLeft;
+  double x = ps->cx(r.xLeft), y = ps->cy(r.yTop);
+  cairo_save(cr);
+  const char *glyph = "!";
+  if (icon == MB_ICONEXCLAMATION) {
+    cairo_move_to(cr, x + size / 2, y + 1);
+    cairo_line_to(cr, x + size - 1, y + size - 1);
+    cairo_line_to(cr, x + 1, y + size - 1);
+    cairo_close_path(cr);
+    ps->setSource(0xFFD800);
+  } else {
+    cairo_arc(cr, x + size / 2, y + size / 2, size / 2 - 1, 0, 2 * M_PI);
+    ps->setSource(icon == MB_ICONHAND ? 0xD00000 : 0x1050C0);
+    glyph = icon == MB_ICONQUESTION ? "?" : icon == MB_ICONASTERISK ? "i" : "!";
+  }
+  cairo_fill_preserve(cr);
+  ps->setSource(0x000000);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+  FontSpec font = parseFontName("18.Helv Bold", displayScale() * size / (32 * displayScale()));
+  ps->setSource(icon == MB_ICONEXCLAMATION ? 0x000000 : 0xFFFFFF);
+  int w = textWidth(font, glyph);
+  FontPixels px = fontPixels(font);
+  drawTextLine(cr, font, x + (size - w) / 2, y + size * 0.5 + px.ascent * 0.4, glyph, -1);
+  cairo_restore(cr);
+}
+
+MRESULT messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  BoxState *s = boxState(hwnd);
+  switch (msg) {
+    case WM_PAINT: {
+      MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
+      if (!s) return r;
+      RECTL rect;
+      HPS hps = beginControlPaint(hwnd, &rect);
+      RECTL caption{2, rect.yTop - 2 - s->captionHeight, rect.xRight - 2, rect.yTop - 2};
+      fillRect(hps, caption, kCaptionColor);
+      std::string title(WinQueryWindowTextLength(hwnd) + 1, '\0');
+      WinQueryWindowText(hwnd, static_cast<LONG>(title.size()), title.data());
+      RECTL textRect = inset(caption, scaled(4));
+      WinDrawText(hps, -1, title.c_str(), &textRect, static_cast<LONG>(kCaptionText), 0,
+                  DT_LEFT | DT_VCENTER);
+      drawIcon(hps, s->iconRect, s->icon);
+      WinEndPaint(hps);
+      return 0;
+    }
+    case WM_COMMAND: {
+      ULONG id = SHORT1FROMMP(mp1);
+      if (!s) return 0;
+      bool isButton = std::find(s->buttons.begin(), s->buttons.end(), id) != s->buttons.end();
+      // Escape (DID_CANCEL) answers Cancel when there is one, or the only button.
+      if (!isButton && id == DID_CANCEL) {
+        if (s->buttons.size() == 1) {
+          id = s->buttons.front();
+          isButton = true;
+        }
+      }
+      if (isButton && id != MBID_HELP) WinDismissDlg(hwnd, id);
+      return 0;
+    }
+    case WM_BUTTON1DOWN:
+      if (s) {
+        s->dragging = true;
+        WinQueryPointerPos(HWND_DESKTOP, &s->dragFrom);
+        WinSetCapture(HWND_DESKTOP, hwnd);
+      }
+      return MRFROMLONG(TRUE);
+    case WM_MOUSEMOVE:
+      if (s && s->dragging && WinQueryCapture(HWND_DESKTOP) == hwnd) {
+        POINTL now;
+        WinQueryPointerPos(HWND_DESKTOP, &now);
+        SWP swp;
+        WinQueryWindowPos(hwnd, &swp);
+        WinSetWindowPos(hwnd, 0, swp.x + now.x - s->dragFrom.x, swp.y + now.y - s->dragFrom.y, 0, 0,
+                        SWP_MOVE);
+        s->dragFrom = now;
+      }
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP:
+      if (s && s->dragging) {
+        s->dragging = false;
+        WinSetCapture(HWND_DESKTOP, 0);
+      }
+      return MRFROMLONG(TRUE);
+    case WM_DESTROY:
+      delete s;
+      setWindowClassData(hwnd, nullptr);
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    default:
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+// The class only carries the frame's look; the box's behaviour is messageBoxProc.
+MRESULT messageBoxClassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  static PFNWP frame = nullptr;
+  if (!frame) {
+    if (auto cls = findClass(WC_FRAME)) frame = cls->proc;
+  }
+  return frame ? frame(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+ULONG showMessageBox(HWND owner, PCSZ text, PCSZ caption, ULONG idWindow, ULONG style) {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    WinRegisterClass(0, kMessageBoxClass, messageBoxClassProc, 0, sizeof(void *));
+  });
+  const double scale = displayScale();
+  const FontSpec font = parseFontName(kDefaultFontName, scale);
+  const FontPixels px = fontPixels(font);
+  const LONG margin = scaled(10);
+  const LONG iconSize = (style & 0xF0) ? scaled(32) : 0;
+  const LONG captionHeight = px.height + scaled(6);
+  const SIZEL screen = screenSize();
+  const std::string message = text ? text : "";
+  const std::vector<ButtonDef> defs = [&] {
+    auto d = buttonsFor(style);
+    if (style & MB_HELP) d.push_back({MBID_HELP, "Help"});
+    return d;
+  }();
+
+  LONG maxText = std::min<LONG>(screen.cx / 2, scaled(360));
+  std::vector<std::string> lines = wrap(font, message, maxText);
+  LONG textWidthPx = 0;
+  for (const std::string &l : lines)
+    textWidthPx = std::max<LONG>(textWidthPx, textWidth(font, toUtf8(l)));
+  LONG textHeight = std::max<LONG>(iconSize, px.height * static_cast<LONG>(lines.size()));
+  LONG buttonHeight = px.height + scaled(10);
+  LONG buttonWidth = scaled(64);
+  for (const ButtonDef &b : defs)
+    buttonWidth = std::max<LONG>(buttonWidth, textWidth(font, b.text) + scaled(20));
+  LONG gap = scaled(8);
+  LONG buttonsWidth =
+      static_cast<LONG>(defs.size()) * buttonWidth + static_cast<LONG>(defs.size() - 1) * gap;
+  LONG contentWidth =
+      std::max<LONG>(textWidthPx + (iconSize ? iconSize + margin : 0), buttonsWidth);
+  LONG cx = std::max<LONG>(contentWidth + 2 * margin + 4,
+                           textWidth(font, caption ? caption : "") + 2 * margin);
+  LONG cy = 2 + captionHeight + margin + textHeight + margin + buttonHeight + margin + 2;
+  LONG x = (screen.cx - cx) / 2, y = (screen.cy - cy) / 2;
+
+  HWND box =
+      WinCreateWindow(HWND_DESKTOP, kMessageBoxClass, caption ? caption : "Error", FS_DLGBORDER, x,
+                      y, cx, cy, owner, HWND_TOP, idWindow, nullptr, nullptr);
+  if (!box) return MBID_ERROR;
+  WindowPtr w = findWindow(box);
+  w->dialog = std::make_unique<DialogState>();
+  w->dialog->frameProc = w->proc;
+  auto *state = new BoxState();
+  state->icon = style & 0xF0;
+  state->captionHeight = captionHeight;
+  LONG textTop = cy - 2 - captionHeight - margin;
+  LONG textLeft = margin + 2;
+  if (iconSize) {
+    state->iconRect = RECTL{textLeft, textTop - iconSize, textLeft + iconSize, textTop};
+    textLeft += iconSize + margin;
+  }
+  setWindowClassData(box, state);
+  WinCreateWindow(box, WC_STATIC, message.c_str(),
+                  WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, textLeft,
+                  textTop - textHeight, cx - textLeft - margin - 2, textHeight, box, HWND_BOTTOM,
+                  0xFFFE, nullptr, nullptr);
+  ULONG defIndex = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
+  if (defIndex >= defs.size()) defIndex = 0;
+  LONG bx = (cx - buttonsWidth) / 2;
+  HWND defaultButton = 0;
+  for (size_t i = 0; i < defs.size(); ++i) {
+    ULONG bstyle = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? WS_GROUP : 0);
+    if (i == defIndex) bstyle |= BS_DEFAULT;
+    if (defs[i].id == MBID_HELP) bstyle |= BS_HELP;
+    HWND b = WinCreateWindow(
+        box, WC_BUTTON, defs[i].text, bstyle, bx + static_cast<LONG>(i) * (buttonWidth + gap),
+        margin + 2, buttonWidth, buttonHeight, box, HWND_BOTTOM, defs[i].id, nullptr, nullptr);
+    if (i == defIndex) defaultButton = b;
+    state->buttons.push_back(defs[i].id);
+  }
+  WinSubclassWindow(box, messageBoxProc);
+  WinShowWindow(box, TRUE);
+  WinSetFocus(HWND_DESKTOP, defaultButton ? defaultButton : box);
+  ULONG result = WinProcessDlg(box);
+  if (findWindow(box)) WinDestroyWindow(box);
+  return result == DID_ERROR ? MBID_ERROR : result;
+}
+
+}  // namespace
+}  // namespace pm
+
+using namespace pm;
+
+PMAPI ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                          ULONG flStyle) {
+  startSession();
+  if (currentQueue()) return showMessageBox(hwndOwner, pszText, pszCaption, idWindow, flStyle);
+  // Without a queue of its own the caller waits while the main thread shows the box.
+  std::shared_ptr<Queue> main = mainQueue();
+  if (!main) {
+    std::fprintf(stderr, "%s: %s\n", pszCaption ? pszCaption : "Message", pszText ? pszText : "");
+    setError(PMERR_NO_MSG_QUEUE, "No thread shows windows yet");
+    return MBID_ERROR;
+  }
+  std::string text = pszText ? pszText : "";
+  std::string caption = pszCaption ? pszCaption : "Error";
+  ULONG result = MBID_ERROR;
+  bool ran = callOnQueueThread(main, [&] {
+    HWND owner = findWindow(hwndOwner) ? hwndOwner : 0;
+    result = showMessageBox(owner, text.c_str(), caption.c_str(), idWindow, flStyle);
+  });
+  return ran ? result : MBID_ERROR;
+}

@@ -1,0 +1,188 @@
+#include "core/paint.h"
+
+#include <algorithm>
+
+#include "core/errors.h"
+#include "core/session.h"
+#include "gpi/ps.h"
+
+namespace pm {
+namespace {
+
+thread_local bool t_painting = false;
+
+// Ends a space; what was drawn outside a repaint goes to the screen at once.
+bool finishPS(HPS hps) {
+  auto ps = checkPS(hps);
+  if (!ps) return false;
+  HWND top = ps->top;
+  RECTL clip = ps->clip;
+  HWND hwnd = ps->hwnd;
+  destroyPS(hps);
+  if (t_painting) return true;
+  WindowPtr t = findWindow(top);
+  WindowPtr w = findWindow(hwnd);
+  if (!t || !t->native || !w || isEmpty(clip)) return true;
+  RECTL own = rectInTopLevel(*w);
+  RECTL area{own.xLeft + clip.xLeft, own.yBottom + clip.yBottom, own.xLeft + clip.xRight,
+             own.yBottom + clip.yTop};
+  CairoRect r = toBufferRect(t->cy, area);
+  backend().present(top, r.x, r.y, r.width, r.height);
+  return true;
+}
+
+// Paints w and its subtree where they meet area (top-level coordinates).  visible is the part
+// of the top-level window that w's ancestors leave to it.
+void paintTree(const WindowPtr &w, const RECTL &area, const RECTL &visible) {
+  if (!(w->style & WS_VISIBLE) || !w->updateEnabled || w->destroying) return;
+  RECTL own = rectInTopLevel(*w);
+  RECTL clip = intersect(intersect(own, visible), area);
+  if (isEmpty(clip)) return;
+  w->paintRect = RECTL{clip.xLeft - own.xLeft, clip.yBottom - own.yBottom, clip.xRight - own.xLeft,
+                       clip.yTop - own.yBottom};
+  w->inPaint = true;
+  callWindowProc(w, WM_PAINT, MPVOID, MPVOID);
+  if (WindowPtr live = findWindow(w->handle)) live->inPaint = false;
+  std::vector<HWND> children;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    children = w->children;
+  }
+  RECTL inner = intersect(own, visible);
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if (WindowPtr c = findWindow(*it)) paintTree(c, area, inner);
+}
+
+}  // namespace
+
+void invalidateWindowRect(const Window &w, const RECTL &r) {
+  HWND topHandle = w.native ? w.handle : topLevelOf(w.handle);
+  WindowPtr top = findWindow(topHandle);
+  if (!top || !top->native) return;
+  RECTL own = rectInTopLevel(w);
+  RECTL area{own.xLeft + r.xLeft, own.yBottom + r.yBottom, own.xLeft + r.xRight,
+             own.yBottom + r.yTop};
+  area = intersect(area, RECTL{0, 0, top->cx, top->cy});
+  if (isEmpty(area)) return;
+  top->dirty = top->hasDirty ? unite(top->dirty, area) : area;
+  top->hasDirty = true;
+  if (top->queue && top->queue->thread != std::this_thread::get_id()) wakeQueue(*top->queue);
+}
+
+void invalidateWindowArea(const Window &w) { invalidateWindowRect(w, RECTL{0, 0, w.cx, w.cy}); }
+
+void paintTopLevel(HWND topHandle) {
+  WindowPtr top = findWindow(topHandle);
+  if (!top || !top->native || !top->hasDirty) return;
+  if (!(top->style & WS_VISIBLE) || !top->updateEnabled) return;
+  RECTL area = top->dirty;
+  top->hasDirty = false;
+  bool outer = !t_painting;
+  t_painting = true;
+  paintTree(top, area, RECTL{0, 0, top->cx, top->cy});
+  if (outer) t_painting = false;
+  CairoRect r = toBufferRect(top->cy, area);
+  if (cairo_surface_t *s = backend().backBuffer(topHandle)) cairo_surface_flush(s);
+  backend().present(topHandle, r.x, r.y, r.width, r.height);
+}
+
+bool paintPending(Queue &q) {
+  std::vector<HWND> dirty;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    for (HWND h : desktopWindow().children) {
+      WindowPtr w = findWindow(h);
+      if (w && w->queue.get() == &q && w->hasDirty && (w->style & WS_VISIBLE) && w->updateEnabled)
+        dirty.push_back(h);
+    }
+  }
+  for (HWND h : dirty) paintTopLevel(h);
+  return !dirty.empty();
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+PMAPI BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w) return FALSE;
+  if (hwnd == HWND_DESKTOP) {
+    std::vector<HWND> tops;
+    {
+      std::lock_guard<std::recursive_mutex> lock(treeLock());
+      tops = desktopWindow().children;
+    }
+    for (HWND h : tops)
+      if (WindowPtr t = findWindow(h)) invalidateWindowArea(*t);
+    return TRUE;
+  }
+  if (prcl)
+    invalidateWindowRect(*w, *prcl);
+  else
+    invalidateWindowArea(*w);
+  return TRUE;
+}
+
+PMAPI BOOL WinUpdateWindow(HWND hwnd) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w) return FALSE;
+  if (HWND top = w->native ? hwnd : topLevelOf(hwnd)) paintTopLevel(top);
+  return TRUE;
+}
+
+PMAPI BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return FALSE;
+  bool enable = fEnable != FALSE;
+  if (w->updateEnabled == enable) return TRUE;
+  w->updateEnabled = enable;
+  if (enable) invalidateWindowArea(*w);
+  return TRUE;
+}
+
+PMAPI BOOL WinIsWindowUpdateEnabled(HWND hwnd) {
+  WindowPtr w = checkWindow(hwnd);
+  return w && w->updateEnabled;
+}
+
+PMAPI HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return 0;
+  RECTL clip{};
+  if (w->inPaint) {
+    clip = w->paintRect;
+  } else if (WindowPtr top = findWindow(w->native ? hwnd : topLevelOf(hwnd));
+             top && top->hasDirty) {
+    // Outside a repaint (a WM_PAINT sent directly) the window may draw what is invalid.
+    RECTL own = rectInTopLevel(*w);
+    RECTL part = intersect(top->dirty, own);
+    clip = RECTL{part.xLeft - own.xLeft, part.yBottom - own.yBottom, part.xRight - own.xLeft,
+                 part.yTop - own.yBottom};
+  }
+  if (prclPaint) *prclPaint = clip;
+  bool clipChildren = (w->style & WS_CLIPCHILDREN) != 0;
+  HPS result = createWindowPS(hwnd, clip, clipChildren);
+  if (auto ps = findPS(result)) ps->fromBeginPaint = true;
+  return result;
+}
+
+PMAPI BOOL WinEndPaint(HPS hps) { return finishPS(hps) ? TRUE : FALSE; }
+
+PMAPI HPS WinGetPS(HWND hwnd) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w) return 0;
+  RECTL clip{0, 0, w->cx, w->cy};
+  // Only what the ancestors leave visible.
+  if (!isRoot(hwnd) && !w->native) {
+    RECTL own = rectInTopLevel(*w);
+    RECTL visible = own;
+    for (WindowPtr p = findWindow(w->parent); p && !isRoot(p->handle); p = findWindow(p->parent))
+      visible = intersect(visible, rectInTopLevel(*p));
+    clip = RECTL{visible.xLeft - own.xLeft, visible.yBottom - own.yBottom,
+                 visible.xRight - own.xLeft, visible.yTop - own.yBottom};
+  }
+  return createWindowPS(hwnd, clip, (w->style & WS_CLIPCHILDREN) != 0);
+}
+
+PMAPI BOOL WinReleasePS(HPS hps) { return finishPS(hps) ? TRUE : FALSE; }

@@ -1,0 +1,450 @@
+#include "core/queue.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/input.h"
+#include "core/paint.h"
+#include "core/session.h"
+#include "core/window.h"
+#include "pm/testing.h"
+
+namespace pm {
+namespace {
+
+thread_local std::shared_ptr<Queue> t_queue;
+std::mutex g_queuesMutex;
+std::weak_ptr<Queue> g_mainQueue;
+std::vector<std::weak_ptr<Queue>> g_queues;
+std::atomic<uint64_t> g_idleWakeups{0};
+
+void wakeAllQueues(void *) {
+  std::lock_guard<std::mutex> lock(g_queuesMutex);
+  for (auto &weak : g_queues)
+    if (auto q = weak.lock()) wakeQueue(*q);
+}
+
+void drainWakeFd(Queue &q) {
+  uint64_t value;
+  while (read(q.wakeFd, &value, sizeof value) > 0) {
+  }
+}
+
+bool matches(const QMSG &m, HWND filter, ULONG first, ULONG last) {
+  if (filter && m.hwnd != filter && !isDescendant(m.hwnd, filter)) return false;
+  if (first == 0 && last == 0) return true;
+  return m.msg >= first && m.msg <= last;
+}
+
+void runCalls(Queue &q) {
+  for (;;) {
+    std::shared_ptr<CrossThreadCall> call;
+    {
+      std::lock_guard<std::mutex> lock(q.mutex);
+      if (q.calls.empty()) return;
+      call = q.calls.front();
+      q.calls.pop_front();
+    }
+    call->run();
+    std::lock_guard<std::mutex> lock(call->mutex);
+    call->done = true;
+    call->cv.notify_all();
+  }
+}
+
+// A due timer becomes one WM_TIMER; missed periods are not caught up, as on the original.
+bool takeDueTimer(Queue &q, QMSG *out, HWND filter, ULONG first, ULONG last, bool remove) {
+  if (q.timers.empty()) return false;
+  int64_t now = clockMonotonicMs();
+  for (WindowTimer &t : q.timers) {
+    if (t.due > now) continue;
+    QMSG m{t.hwnd, WM_TIMER, MPFROMSHORT(t.id), MPVOID, static_cast<ULONG>(now), q.msgPos, 0};
+    if (!matches(m, filter, first, last)) continue;
+    if (remove) t.due = now + std::max<ULONG>(t.interval, 1);
+    *out = m;
+    return true;
+  }
+  return false;
+}
+
+int pollTimeout(const Queue &q) {
+  if (q.timers.empty()) return -1;
+  if (clockIsVirtual()) return -1;  // virtual time moves only through PmClockAdvance
+  int64_t now = clockMonotonicMs();
+  int64_t next = q.timers.front().due;
+  for (const WindowTimer &t : q.timers) next = std::min(next, t.due);
+  if (next <= now) return 0;
+  return static_cast<int>(std::min<int64_t>(next - now, 24 * 3600 * 1000));
+}
+
+bool isMainThreadQueue(const Queue &q) {
+  std::lock_guard<std::mutex> lock(g_queuesMutex);
+  auto main = g_mainQueue.lock();
+  return main.get() == &q;
+}
+
+}  // namespace
+
+Queue::Queue() : thread(std::this_thread::get_id()) {
+  wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+Queue::~Queue() {
+  if (wakeFd >= 0) close(wakeFd);
+}
+
+std::shared_ptr<Queue> currentQueue() { return t_queue; }
+
+std::shared_ptr<Queue> mainQueue() {
+  std::lock_guard<std::mutex> lock(g_queuesMutex);
+  return g_mainQueue.lock();
+}
+
+void wakeQueue(Queue &q) {
+  uint64_t one = 1;
+  ssize_t n = write(q.wakeFd, &one, sizeof one);
+  (void)n;  // a full counter already wakes the reader
+}
+
+bool postToQueue(Queue &q, const QMSG &msg) {
+  {
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (!q.alive) return false;
+    q.posted.push_back(msg);
+  }
+  wakeQueue(q);
+  return true;
+}
+
+bool callOnQueueThread(const std::shared_ptr<Queue> &q, std::function<void()> fn) {
+  if (!q) return false;
+  if (q->thread == std::this_thread::get_id()) {
+    fn();
+    return true;
+  }
+  auto call = std::make_shared<CrossThreadCall>();
+  call->run = std::move(fn);
+  {
+    std::lock_guard<std::mutex> lock(q->mutex);
+    if (!q->alive) return false;
+    q->calls.push_back(call);
+  }
+  wakeQueue(*q);
+  std::shared_ptr<Queue> own = t_queue;
+  std::unique_lock<std::mutex> lock(call->mutex);
+  while (!call->done) {
+    if (own) {
+      // Serve calls made to this thread meanwhile, so that two threads sending to each other
+      // do not wait for ever.
+      lock.unlock();
+      runCalls(*own);
+      lock.lock();
+      call->cv.wait_for(lock, std::chrono::milliseconds(5));
+    } else {
+      call->cv.wait(lock);
+    }
+    std::lock_guard<std::mutex> qlock(q->mutex);
+    if (!q->alive && !call->done) {
+      auto it = std::find(q->calls.begin(), q->calls.end(), call);
+      if (it != q->calls.end()) {
+        q->calls.erase(it);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void removeTimersOf(HWND hwnd) {
+  if (!t_queue) return;
+  auto &t = t_queue->timers;
+  t.erase(
+      std::remove_if(t.begin(), t.end(), [hwnd](const WindowTimer &x) { return x.hwnd == hwnd; }),
+      t.end());
+}
+
+bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, bool wait,
+                 bool *quit) {
+  *quit = false;
+  std::shared_ptr<Queue> q = t_queue;
+  if (!q) {
+    setError(PMERR_NO_MSG_QUEUE, "The calling thread has no message queue");
+    return false;
+  }
+  for (;;) {
+    drainWakeFd(*q);
+    runCalls(*q);
+    if (isMainThreadQueue(*q)) dispatchBackendEvents();
+    {
+      std::lock_guard<std::mutex> lock(q->mutex);
+      auto it = std::find_if(q->posted.begin(), q->posted.end(),
+                             [&](const QMSG &m) { return matches(m, filter, first, last); });
+      if (it != q->posted.end()) {
+        *out = *it;
+        if (remove) q->posted.erase(it);
+        if (out->msg == WM_QUIT) *quit = true;
+        q->msgPos = out->ptl;
+        q->msgTime = out->time;
+        return true;
+      }
+    }
+    if (takeDueTimer(*q, out, filter, first, last, remove)) return true;
+    if (paintPending(*q)) continue;
+    if (!wait) return false;
+    struct pollfd fds[2];
+    int count = 0;
+    fds[count++] = {q->wakeFd, POLLIN, 0};
+    int backendFd = isMainThreadQueue(*q) ? backend().eventFd() : -1;
+    if (backendFd >= 0) fds[count++] = {backendFd, POLLIN, 0};
+    int rc = poll(fds, count, pollTimeout(*q));
+    if (rc < 0 && errno != EINTR) return false;
+    g_idleWakeups.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+ULONG processPending() {
+  std::shared_ptr<Queue> q = t_queue;
+  if (!q) return 0;
+  ULONG count = 0;
+  QMSG m;
+  bool quit;
+  while (nextMessage(&m, 0, 0, 0, true, false, &quit)) {
+    if (quit) {
+      // WM_QUIT stays for the program's own loop.
+      postToQueue(*q, m);
+      break;
+    }
+    WinDispatchMsg(0, &m);
+    ++count;
+  }
+  return count;
+}
+
+uint64_t idleWakeups() { return g_idleWakeups.load(); }
+
+void setMessageContext(POINTL pos, ULONG time) {
+  if (t_queue) {
+    t_queue->msgPos = pos;
+    t_queue->msgTime = time;
+  }
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+PMAPI HMQ WinCreateMsgQueue(HAB, LONG) {
+  startSession();
+  if (t_queue) {
+    setError(PMERR_MSG_QUEUE_ALREADY_EXISTS, "The calling thread already has a message queue");
+    return 0;
+  }
+  auto q = std::make_shared<Queue>();
+  if (q->wakeFd < 0) {
+    setError(PMERR_NO_MEMORY, "No event file descriptor for the message queue");
+    return 0;
+  }
+  t_queue = q;
+  static bool listening = false;
+  std::lock_guard<std::mutex> lock(g_queuesMutex);
+  if (!g_mainQueue.lock()) g_mainQueue = q;
+  g_queues.erase(std::remove_if(g_queues.begin(), g_queues.end(),
+                                [](const std::weak_ptr<Queue> &w) { return w.expired(); }),
+                 g_queues.end());
+  g_queues.push_back(q);
+  if (!listening) {
+    listening = true;
+    clockAddListener(&wakeAllQueues, nullptr);
+  }
+  // A queue handle is the address of its record; only the owning thread uses it.
+  return reinterpret_cast<HMQ>(q.get());
+}
+
+PMAPI BOOL WinDestroyMsgQueue(HMQ hmq) {
+  std::shared_ptr<Queue> q = t_queue;
+  if (!q || reinterpret_cast<HMQ>(q.get()) != hmq) {
+    setError(PMERR_INVALID_HMQ, "Not the message queue of the calling thread");
+    return FALSE;
+  }
+  destroyWindowsOfQueue(*q);
+  std::deque<std::shared_ptr<CrossThreadCall>> pending;
+  {
+    std::lock_guard<std::mutex> lock(q->mutex);
+    q->alive = false;
+    pending.swap(q->calls);
+    q->posted.clear();
+  }
+  for (auto &call : pending) {
+    std::lock_guard<std::mutex> lock(call->mutex);
+    call->cv.notify_all();
+  }
+  t_queue.reset();
+  return TRUE;
+}
+
+PMAPI BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast) {
+  if (!pqmsg) {
+    setError(PMERR_INVALID_PARAMETER, "No message record");
+    return FALSE;
+  }
+  bool quit = false;
+  if (!nextMessage(pqmsg, hwndFilter, msgFirst, msgLast, true, true, &quit)) {
+    *pqmsg = QMSG{};
+    return FALSE;
+  }
+  return quit ? FALSE : TRUE;
+}
+
+PMAPI BOOL WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl) {
+  if (!pqmsg) {
+    setError(PMERR_INVALID_PARAMETER, "No message record");
+    return FALSE;
+  }
+  bool quit = false;
+  return nextMessage(pqmsg, hwndFilter, msgFirst, msgLast, (fl & PM_REMOVE) != 0, false, &quit)
+             ? TRUE
+             : FALSE;
+}
+
+PMAPI MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
+  if (!pqmsg || !pqmsg->hwnd) return 0;
+  WindowPtr w = findWindow(pqmsg->hwnd);
+  if (!w || isRoot(pqmsg->hwnd)) return 0;  // the window went away after the post
+  if (t_queue) {
+    t_queue->msgPos = pqmsg->ptl;
+    t_queue->msgTime = pqmsg->time;
+  }
+  return callWindowProc(w, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+}
+
+PMAPI MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return 0;
+  if (!w->queue || w->queue->thread == std::this_thread::get_id())
+    return callWindowProc(w, msg, mp1, mp2);
+  MRESULT result = 0;
+  std::shared_ptr<Queue> target = w->queue;
+  bool ok = callOnQueueThread(target, [&result, hwnd, msg, mp1, mp2] {
+    if (WindowPtr live = findWindow(hwnd)) result = callWindowProc(live, msg, mp1, mp2);
+  });
+  if (!ok) setError(PMERR_NO_MSG_QUEUE, "The window's thread ended before answering");
+  return result;
+}
+
+PMAPI BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  std::shared_ptr<Queue> q;
+  if (hwnd == 0) {
+    q = t_queue;
+    if (!q) {
+      setError(PMERR_NO_MSG_QUEUE, "The calling thread has no message queue");
+      return FALSE;
+    }
+  } else {
+    WindowPtr w = checkWindow(hwnd);
+    if (!w || isRoot(hwnd)) return FALSE;
+    q = w->queue;
+  }
+  QMSG m{hwnd, msg, mp1, mp2, static_cast<ULONG>(clockMonotonicMs()), currentPointerPos(), 0};
+  if (!q || !postToQueue(*q, m)) {
+    setError(PMERR_NO_MSG_QUEUE, "The window's message queue is gone");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PMAPI BOOL WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG rgf) {
+  std::vector<HWND> targets;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    WindowPtr parent = checkWindow(hwndParent ? hwndParent : HWND_DESKTOP);
+    if (!parent) return FALSE;
+    std::function<void(const Window &)> collect = [&](const Window &p) {
+      for (HWND child : p.children) {
+        WindowPtr c = findWindow(child);
+        if (!c || c->destroying) continue;
+        bool frame = c->cls && c->cls->name == WC_FRAME;
+        if (!(rgf & BMSG_FRAMEONLY) || frame) targets.push_back(child);
+        if (rgf & BMSG_DESCENDANTS) collect(*c);
+      }
+    };
+    collect(*parent);
+  }
+  for (HWND h : targets) {
+    if (rgf & BMSG_SEND)
+      WinSendMsg(h, msg, mp1, mp2);
+    else
+      WinPostMsg(h, msg, mp1, mp2);
+  }
+  return TRUE;
+}
+
+PMAPI BOOL WinQueryMsgPos(HAB, PPOINTL pptl) {
+  if (!pptl || !t_queue) {
+    setError(PMERR_NO_MSG_QUEUE, "The calling thread has no message queue");
+    return FALSE;
+  }
+  *pptl = t_queue->msgPos;
+  return TRUE;
+}
+
+PMAPI ULONG WinQueryMsgTime(HAB) { return t_queue ? t_queue->msgTime : 0; }
+
+PMAPI ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
+  std::shared_ptr<Queue> q = t_queue;
+  if (!q) {
+    setError(PMERR_NO_MSG_QUEUE, "The calling thread has no message queue");
+    return 0;
+  }
+  if (hwnd) {
+    WindowPtr w = checkWindow(hwnd);
+    if (!w || isRoot(hwnd)) return 0;
+    if (w->queue != q) {
+      setError(PMERR_INVALID_HWND, "Timers run on the window's own thread");
+      return 0;
+    }
+  } else if (idTimer == 0) {
+    // A timer without a window gets an id of its own.
+    static ULONG next = 0x7F00;
+    idTimer = ++next;
+  }
+  int64_t due = clockMonotonicMs() + std::max<ULONG>(dtTimeout, 1);
+  for (WindowTimer &t : q->timers) {
+    if (t.hwnd == hwnd && t.id == idTimer) {
+      t.interval = dtTimeout;
+      t.due = due;
+      return idTimer;
+    }
+  }
+  q->timers.push_back(WindowTimer{hwnd, idTimer, dtTimeout, due});
+  wakeQueue(*q);
+  return idTimer;
+}
+
+PMAPI BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
+  std::shared_ptr<Queue> q = t_queue;
+  if (!q) {
+    setError(PMERR_NO_MSG_QUEUE, "The calling thread has no message queue");
+    return FALSE;
+  }
+  auto &t = q->timers;
+  auto it = std::find_if(t.begin(), t.end(),
+                         [&](const WindowTimer &x) { return x.hwnd == hwnd && x.id == idTimer; });
+  if (it == t.end()) {
+    setError(PMERR_NOT_FOUND, "No such timer");
+    return FALSE;
+  }
+  t.erase(it);
+  return TRUE;
+}
+
+PMAPI ULONG WinGetCurrentTime(HAB) { return static_cast<ULONG>(clockMonotonicMs()); }
+
+PMAPI ULONG PmProcessPending(HAB) { return processPending(); }
+
+PMAPI ULONG PmQueryIdleWakeups(void) { return static_cast<ULONG>(idleWakeups()); }

@@ -1,0 +1,101 @@
+// Screenshots for tests and tools: the screen composed from the top-level windows' back
+// buffers in stacking order, or one top-level window.
+#include <cairo.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/paint.h"
+#include "core/session.h"
+#include "core/window.h"
+#include "pm/testing.h"
+
+namespace pm {
+namespace {
+
+constexpr ULONG kDesktopColor = 0x3A6EA5;
+
+void paintEverything() {
+  std::vector<HWND> tops;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    tops = desktopWindow().children;
+  }
+  for (HWND h : tops) {
+    WindowPtr w = findWindow(h);
+    if (w && w->queue && w->queue->thread == std::this_thread::get_id()) paintTopLevel(h);
+  }
+}
+
+cairo_surface_t *composeScreen() {
+  paintEverything();
+  SIZEL size = screenSize();
+  cairo_surface_t *screen = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.cx, size.cy);
+  cairo_t *cr = cairo_create(screen);
+  cairo_set_source_rgb(cr, ((kDesktopColor >> 16) & 0xFF) / 255.0,
+                       ((kDesktopColor >> 8) & 0xFF) / 255.0, (kDesktopColor & 0xFF) / 255.0);
+  cairo_paint(cr);
+  std::vector<HWND> tops;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    tops = desktopWindow().children;
+  }
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    WindowPtr w = findWindow(*it);
+    if (!w || !(w->style & WS_VISIBLE)) continue;
+    cairo_surface_t *buffer = backend().backBuffer(*it);
+    if (!buffer) continue;
+    cairo_surface_flush(buffer);
+    cairo_set_source_surface(cr, buffer, w->x, size.cy - (w->y + w->cy));
+    cairo_paint(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(screen);
+  return screen;
+}
+
+}  // namespace
+}  // namespace pm
+
+using namespace pm;
+
+PMAPI BOOL PmSaveScreenPng(PCSZ path) {
+  if (!path) return FALSE;
+  startSession();
+  cairo_surface_t *screen = composeScreen();
+  bool ok = cairo_surface_write_to_png(screen, path) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(screen);
+  if (!ok) setError(PMERR_INVALID_PARAMETER, "The PNG file could not be written");
+  return ok;
+}
+
+PMAPI BOOL PmSaveWindowPng(HWND hwnd, PCSZ path) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || !path) return FALSE;
+  HWND top = w->native ? hwnd : topLevelOf(hwnd);
+  if (!top) {
+    setError(PMERR_INVALID_HWND, "The window is not on the screen");
+    return FALSE;
+  }
+  paintEverything();
+  cairo_surface_t *buffer = backend().backBuffer(top);
+  if (!buffer) return FALSE;
+  cairo_surface_flush(buffer);
+  bool ok = cairo_surface_write_to_png(buffer, path) == CAIRO_STATUS_SUCCESS;
+  if (!ok) setError(PMERR_INVALID_PARAMETER, "The PNG file could not be written");
+  return ok;
+}
+
+PMAPI ULONG PmQueryScreenPixel(LONG x, LONG y) {
+  startSession();
+  SIZEL size = screenSize();
+  if (x < 0 || y < 0 || x >= size.cx || y >= size.cy) return 0;
+  cairo_surface_t *screen = composeScreen();
+  const unsigned char *data = cairo_image_surface_get_data(screen);
+  int stride = cairo_image_surface_get_stride(screen);
+  uint32_t pixel;
+  std::memcpy(&pixel, data + (size.cy - 1 - y) * stride + x * 4, sizeof pixel);
+  cairo_surface_destroy(screen);
+  return pixel & 0xFFFFFF;
+}

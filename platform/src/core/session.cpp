@@ -1,0 +1,113 @@
+#include "core/session.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "controls/registry.h"
+#include "core/errors.h"
+#include "core/queue.h"
+#include "core/window.h"
+#include "pm/testing.h"
+
+namespace pm {
+namespace {
+
+std::once_flag g_startOnce;
+Backend *g_backend = nullptr;
+double g_scale = 1.0;
+
+// Anchor blocks are per thread; the value only has to be non-zero and stable.
+constexpr HAB kAnchorBlock = 0x00A0;
+
+}  // namespace
+
+void startSession() {
+  std::call_once(g_startOnce, [] {
+    std::unique_ptr<Backend> b = createBackend();
+    if (!b) b = createHeadlessBackend();
+    // The backend lives as long as the process: windows may be touched until exit.
+    g_backend = b.release();
+    g_scale = g_backend->displayScale();
+    if (const char *s = std::getenv("TAMZEL_SCALE")) {
+      double v = std::strtod(s, nullptr);
+      if (v >= 0.5 && v <= 8.0) g_scale = v;
+    }
+    registerSystemClasses(kAnchorBlock);
+  });
+}
+
+bool sessionStarted() { return g_backend != nullptr; }
+
+Backend &backend() {
+  startSession();
+  return *g_backend;
+}
+
+double displayScale() {
+  startSession();
+  return g_scale;
+}
+
+SIZEL screenSize() { return backend().screenSize(); }
+
+CairoRect toBufferRect(LONG windowHeight, const RECTL &r) {
+  return CairoRect{static_cast<int>(r.xLeft), static_cast<int>(windowHeight - r.yTop),
+                   static_cast<int>(r.xRight - r.xLeft), static_cast<int>(r.yTop - r.yBottom)};
+}
+
+}  // namespace pm
+
+using namespace pm;
+
+PMAPI HAB WinInitialize(ULONG) {
+  startSession();
+  return kAnchorBlock;
+}
+
+PMAPI BOOL WinTerminate(HAB hab) {
+  if (hab != kAnchorBlock) {
+    setError(PMERR_INVALID_PARAMETER, "Not an anchor block of this layer");
+    return FALSE;
+  }
+  if (auto q = currentQueue()) destroyWindowsOfQueue(*q);
+  return TRUE;
+}
+
+PMAPI HAB WinQueryAnchorBlock(HWND hwnd) { return findWindow(hwnd) ? kAnchorBlock : 0; }
+
+PMAPI LONG WinQuerySysValue(HWND, LONG iSysValue) {
+  startSession();
+  SIZEL s = screenSize();
+  auto scaled = [](double v) { return static_cast<LONG>(v * displayScale() + 0.5); };
+  switch (iSysValue) {
+    case SV_CXSCREEN:
+      return s.cx;
+    case SV_CYSCREEN:
+      return s.cy;
+    case SV_DBLCLKTIME:
+      return 500;
+    case SV_CXDBLCLK:
+    case SV_CYDBLCLK:
+      return 4;
+    case SV_CXBORDER:
+    case SV_CYBORDER:
+      return 1;
+    case SV_CXVSCROLL:
+    case SV_CYHSCROLL:
+      return scaled(16);
+    case SV_CXPOINTER:
+    case SV_CYPOINTER:
+      return scaled(32);
+    default:
+      setError(PMERR_PARAMETER_OUT_OF_RANGE, "Unknown system value");
+      return 0;
+  }
+}
+
+PMAPI BOOL WinAlarm(HWND, ULONG) {
+  backend().bell();
+  return TRUE;
+}
+
+PMAPI PCSZ PmBackendName(void) { return sessionStarted() ? g_backend->name() : ""; }

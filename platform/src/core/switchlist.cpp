@@ -1,0 +1,32 @@
+// The window list (task list) entry of a top-level window.
+#include <cstring>
+#include <string>
+
+#include "core/errors.h"
+#include "core/session.h"
+#include "core/window.h"
+
+using namespace pm;
+
+PMAPI HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
+  if (!pswctl) {
+    setError(PMERR_INVALID_PARAMETER, "No window list entry");
+    return 0;
+  }
+  WindowPtr w = checkWindow(pswctl->hwnd);
+  if (!w || !w->native) {
+    if (w) setError(PMERR_INVALID_HWND, "Only top-level windows join the window list");
+    return 0;
+  }
+  std::string title(pswctl->szSwtitle, strnlen(pswctl->szSwtitle, sizeof pswctl->szSwtitle));
+  backend().setTaskListEntry(pswctl->hwnd, title.c_str(), nullptr);
+  // The entry is known by its window.
+  return static_cast<HSWITCH>(pswctl->hwnd);
+}
+
+PMAPI ULONG WinRemoveSwitchEntry(HSWITCH hsw) {
+  WindowPtr w = checkWindow(static_cast<HWND>(hsw));
+  if (!w || !w->native) return 1;
+  backend().setTaskListEntry(static_cast<HWND>(hsw), nullptr, nullptr);
+  return 0;
+}

@@ -1,0 +1,791 @@
+// Window records: class registration, creation and destruction, the window tree, positions,
+// visibility, enabled state, texts and window words.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/dialog.h"
+#include "core/errors.h"
+#include "core/handles.h"
+#include "core/input.h"
+#include "core/paint.h"
+#include "core/queue.h"
+#include "core/session.h"
+#include "core/window.h"
+#include "pm/resources.h"
+
+namespace pm {
+namespace {
+
+HandleTable<Window> &windowTable() {
+  static auto *table = new HandleTable<Window>(HandleTag::Window);
+  return *table;
+}
+
+std::mutex g_classMutex;
+std::map<std::string, std::shared_ptr<WindowClass>> &classes() {
+  static auto *map = new std::map<std::string, std::shared_ptr<WindowClass>>();
+  return *map;
+}
+
+Window &objectWindow() {
+  static auto *w = [] {
+    auto *o = new Window();
+    o->handle = HWND_OBJECT;
+    return o;
+  }();
+  return *w;
+}
+
+// The roots are records that live for the whole process; shared pointers to them never own.
+WindowPtr rootPtr(Window &root) {
+  return WindowPtr(&root, [](Window *) {});
+}
+
+void unlinkChild(Window &parent, HWND child) {
+  auto &c = parent.children;
+  c.erase(std::remove(c.begin(), c.end(), child), c.end());
+}
+
+// Inserts child into parent's z-order: behind HWND_TOP (on top), HWND_BOTTOM or a sibling.
+void linkChild(Window &parent, HWND child, HWND insertBehind) {
+  auto &c = parent.children;
+  if (insertBehind == HWND_BOTTOM) {
+    c.push_back(child);
+    return;
+  }
+  auto it = std::find(c.begin(), c.end(), insertBehind);
+  if (insertBehind != HWND_TOP && it != c.end()) {
+    c.insert(it + 1, child);
+    return;
+  }
+  c.insert(c.begin(), child);
+}
+
+NativeWindowDesc nativeDescFor(const Window &w) {
+  NativeWindowDesc desc;
+  desc.hwnd = w.handle;
+  desc.kind = (w.cls && w.cls->popup) ? NativeKind::Popup : NativeKind::Frame;
+  if (desc.kind == NativeKind::Frame && w.owner && !isRoot(w.owner)) {
+    desc.kind = NativeKind::Dialog;
+    desc.transientFor = topLevelOf(w.owner);
+  }
+  desc.rect = RECTL{w.x, w.y, w.x + w.cx, w.y + w.cy};
+  desc.title = w.text;
+  return desc;
+}
+
+void applyPresParamDefs(Window &w, const PMPRESPARAMDEF *defs) {
+  for (const PMPRESPARAMDEF *d = defs; d && d->id != 0; ++d) {
+    std::vector<unsigned char> value;
+    if (d->id == PP_FONTNAMESIZE) {
+      if (!d->font) continue;
+      value.assign(d->font, d->font + std::strlen(d->font) + 1);
+    } else {
+      ULONG rgb = d->rgb & 0xFFFFFF;
+      value.resize(sizeof rgb);
+      std::memcpy(value.data(), &rgb, sizeof rgb);
+    }
+    w.presParams[d->id] = std::move(value);
+  }
+}
+
+bool wordRange(const Window &w, LONG index, size_t size) {
+  if (index < 0 || static_cast<size_t>(index) + size > w.words.size()) {
+    setError(PMERR_PARAMETER_OUT_OF_RANGE, "Window word index out of range");
+    return false;
+  }
+  return true;
+}
+
+void sendSize(const WindowPtr &w, LONG oldCx, LONG oldCy) {
+  callWindowProc(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
+}
+
+void destroyTree(const WindowPtr &w) {
+  w->destroying = true;
+  forgetWindowInput(w->handle);
+  // The window hears of its end before its children do (parent first).
+  callWindowProc(w, WM_DESTROY, MPVOID, MPVOID);
+  std::vector<HWND> children;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    children = w->children;
+  }
+  for (HWND child : children)
+    if (WindowPtr c = findWindow(child)) destroyTree(c);
+  removeTimersOf(w->handle);
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    if (WindowPtr parent = findWindow(w->parent)) unlinkChild(*parent, w->handle);
+    windowTable().remove(w->handle);
+  }
+  if (w->native) backend().destroyWindow(w->handle);
+}
+
+}  // namespace
+
+Window::~Window() = default;
+
+std::recursive_mutex &treeLock() {
+  static auto *m = new std::recursive_mutex();
+  return *m;
+}
+
+Window &desktopWindow() {
+  static auto *w = [] {
+    auto *d = new Window();
+    d->handle = HWND_DESKTOP;
+    d->style = WS_VISIBLE;
+    return d;
+  }();
+  return *w;
+}
+
+bool isRoot(HWND hwnd) { return hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT; }
+
+WindowPtr findWindow(HWND hwnd) {
+  if (hwnd == HWND_DESKTOP) {
+    Window &d = desktopWindow();
+    if (sessionStarted()) {
+      SIZEL s = screenSize();
+      d.cx = s.cx;
+      d.cy = s.cy;
+    }
+    return rootPtr(d);
+  }
+  if (hwnd == HWND_OBJECT) return rootPtr(objectWindow());
+  return windowTable().find(hwnd);
+}
+
+WindowPtr checkWindow(HWND hwnd) {
+  WindowPtr w = findWindow(hwnd);
+  if (!w) setInvalidWindowError(hwnd);
+  return w;
+}
+
+WindowPtr registerWindow(std::shared_ptr<Window> w) {
+  w->handle = windowTable().add(w);
+  return w;
+}
+
+bool isTopLevel(const Window &w) { return w.parent == HWND_DESKTOP; }
+
+HWND topLevelOf(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> lock(treeLock());
+  WindowPtr w = findWindow(hwnd);
+  while (w && !isRoot(w->handle)) {
+    if (w->parent == HWND_DESKTOP) return w->handle;
+    w = findWindow(w->parent);
+  }
+  return 0;
+}
+
+bool isDescendant(HWND hwnd, HWND ancestor) {
+  std::lock_guard<std::recursive_mutex> lock(treeLock());
+  for (WindowPtr w = findWindow(hwnd); w; w = findWindow(w->parent)) {
+    if (w->handle == ancestor) return true;
+    if (isRoot(w->handle)) break;
+  }
+  return false;
+}
+
+RECTL rectInTopLevel(const Window &w) {
+  RECTL r{0, 0, w.cx, w.cy};
+  const Window *cur = &w;
+  while (!isRoot(cur->parent) && cur->parent) {
+    r.xLeft += cur->x;
+    r.xRight += cur->x;
+    r.yBottom += cur->y;
+    r.yTop += cur->y;
+    WindowPtr p = findWindow(cur->parent);
+    if (!p) break;
+    cur = p.get();
+  }
+  return r;
+}
+
+POINTL originOnDesktop(const Window &w) {
+  POINTL p{0, 0};
+  const Window *cur = &w;
+  WindowPtr hold;
+  while (cur && !isRoot(cur->handle)) {
+    p.x += cur->x;
+    p.y += cur->y;
+    hold = findWindow(cur->parent);
+    cur = hold.get();
+  }
+  return p;
+}
+
+bool isShowingInTree(const Window &w) {
+  const Window *cur = &w;
+  WindowPtr hold;
+  while (cur && !isRoot(cur->handle)) {
+    if (!(cur->style & WS_VISIBLE)) return false;
+    hold = findWindow(cur->parent);
+    cur = hold.get();
+  }
+  return cur && cur->handle == HWND_DESKTOP;
+}
+
+bool isEnabledInTree(const Window &w) {
+  const Window *cur = &w;
+  WindowPtr hold;
+  while (cur && !isRoot(cur->handle)) {
+    if (cur->style & WS_DISABLED) return false;
+    hold = findWindow(cur->parent);
+    cur = hold.get();
+  }
+  return true;
+}
+
+std::shared_ptr<const WindowClass> findClass(const char *name) {
+  if (!name) return nullptr;
+  std::lock_guard<std::mutex> lock(g_classMutex);
+  auto it = classes().find(name);
+  return it == classes().end() ? nullptr : it->second;
+}
+
+void markPopupClass(const char *name) {
+  std::lock_guard<std::mutex> lock(g_classMutex);
+  auto it = classes().find(name ? name : "");
+  if (it != classes().end()) {
+    auto copy = std::make_shared<WindowClass>(*it->second);
+    copy->popup = true;
+    it->second = copy;
+  }
+}
+
+void *windowClassData(HWND hwnd) {
+  WindowPtr w = findWindow(hwnd);
+  return w ? w->classData : nullptr;
+}
+
+void setWindowClassData(HWND hwnd, void *data) {
+  if (WindowPtr w = findWindow(hwnd)) w->classData = data;
+}
+
+MRESULT callWindowProc(const WindowPtr &w, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (!w || !w->proc) return 0;
+  WindowPtr keep = w;
+  return keep->proc(keep->handle, msg, mp1, mp2);
+}
+
+RECTL intersect(const RECTL &a, const RECTL &b) {
+  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+          std::min(a.yTop, b.yTop)};
+  if (r.xRight < r.xLeft) r.xRight = r.xLeft;
+  if (r.yTop < r.yBottom) r.yTop = r.yBottom;
+  return r;
+}
+
+RECTL unite(const RECTL &a, const RECTL &b) {
+  if (isEmpty(a)) return b;
+  if (isEmpty(b)) return a;
+  return RECTL{std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom),
+               std::max(a.xRight, b.xRight), std::max(a.yTop, b.yTop)};
+}
+
+bool isEmpty(const RECTL &r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
+
+}  // namespace pm
+
+using namespace pm;
+
+PMAPI BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+                            ULONG cbWindowData) {
+  if (!pszClassName || !*pszClassName || !pfnWndProc) {
+    setError(PMERR_INVALID_PARAMETER, "A window class needs a name and a procedure");
+    return FALSE;
+  }
+  auto cls = std::make_shared<WindowClass>();
+  cls->name = pszClassName;
+  cls->proc = pfnWndProc;
+  cls->style = flStyle;
+  cls->cbWindowData = cbWindowData;
+  std::lock_guard<std::mutex> lock(g_classMutex);
+  auto &slot = classes()[cls->name];
+  if (slot) cls->popup = slot->popup;
+  slot = cls;
+  return TRUE;
+}
+
+PMAPI HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
+                           LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
+                           ULONG id, PVOID pCtlData, PVOID pPresParams) {
+  startSession();
+  std::shared_ptr<Queue> queue = currentQueue();
+  if (!queue) {
+    setError(PMERR_NO_MSG_QUEUE, "The calling thread has no message queue");
+    return 0;
+  }
+  WindowPtr parent = checkWindow(hwndParent);
+  if (!parent) return 0;
+  auto cls = findClass(pszClass);
+  if (!cls) {
+    setError(PMERR_CLASS_NOT_FOUND, "Window class not registered");
+    return 0;
+  }
+  if (hwndOwner && !findWindow(hwndOwner)) {
+    setInvalidWindowError(hwndOwner);
+    return 0;
+  }
+  auto w = std::make_shared<Window>();
+  w->cls = cls;
+  w->proc = cls->proc;
+  w->parent = parent->handle;
+  w->owner = hwndOwner;
+  w->id = id;
+  w->style = (flStyle & ~WS_VISIBLE) | (cls->style & (CS_CLIPCHILDREN | CS_SAVEBITS));
+  w->text = pszName ? pszName : "";
+  w->x = x;
+  w->y = y;
+  w->cx = std::max<LONG>(cx, 0);
+  w->cy = std::max<LONG>(cy, 0);
+  w->words.assign(std::max<size_t>(sizeof(void *), cls->cbWindowData), 0);
+  w->queue = queue;
+  if (WindowPtr p = findWindow(hwndParent); p && !isRoot(hwndParent))
+    w->resourceModule = p->resourceModule;
+  applyPresParamDefs(*w, static_cast<const PMPRESPARAMDEF *>(pPresParams));
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    registerWindow(w);
+    linkChild(*parent, w->handle, hwndInsertBehind ? hwndInsertBehind : HWND_TOP);
+  }
+  if (w->parent == HWND_DESKTOP) {
+    w->native = true;
+    backend().createWindow(nativeDescFor(*w));
+  }
+  CREATESTRUCT cs{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner, cy,        cx,
+                  y,           x,        flStyle, pszName,          pszClass,  hwndParent};
+  if (callWindowProc(w, WM_CREATE, pCtlData, &cs) != 0) {
+    setError(PMERR_INVALID_PARAMETER, "The window refused its creation");
+    WinDestroyWindow(w->handle);
+    return 0;
+  }
+  if (!findWindow(w->handle)) return 0;
+  if (flStyle & WS_VISIBLE) WinShowWindow(w->handle, TRUE);
+  return w->handle;
+}
+
+PMAPI BOOL WinDestroyWindow(HWND hwnd) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) {
+    if (w) setError(PMERR_INVALID_HWND, "The desktop cannot be destroyed");
+    return FALSE;
+  }
+  if (w->destroying) return TRUE;
+  if (!isTopLevel(*w) && isShowingInTree(*w)) invalidateWindowArea(*w);
+  destroyTree(w);
+  return TRUE;
+}
+
+PMAPI BOOL WinIsWindow(HAB, HWND hwnd) {
+  WindowPtr w = findWindow(hwnd);
+  return w && !isRoot(hwnd) && !w->destroying;
+}
+
+PMAPI PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd) || !pfnwp) {
+    if (w) setError(PMERR_INVALID_PARAMETER, "No procedure to subclass with");
+    return nullptr;
+  }
+  PFNWP old = w->proc;
+  w->proc = pfnwp;
+  return old;
+}
+
+PMAPI HWND WinQueryWindow(HWND hwnd, LONG cmd) {
+  std::lock_guard<std::recursive_mutex> lock(treeLock());
+  WindowPtr w = checkWindow(hwnd);
+  if (!w) return 0;
+  switch (cmd) {
+    case QW_PARENT:
+      return w->parent;
+    case QW_OWNER:
+    case QW_FRAMEOWNER:
+      return w->owner;
+    case QW_TOP:
+      return w->children.empty() ? 0 : w->children.front();
+    case QW_BOTTOM:
+      return w->children.empty() ? 0 : w->children.back();
+    case QW_NEXT:
+    case QW_PREV: {
+      WindowPtr parent = findWindow(w->parent);
+      if (!parent) return 0;
+      auto &c = parent->children;
+      auto it = std::find(c.begin(), c.end(), hwnd);
+      if (it == c.end()) return 0;
+      if (cmd == QW_NEXT) return (it + 1) == c.end() ? 0 : *(it + 1);
+      return it == c.begin() ? 0 : *(it - 1);
+    }
+    default:
+      setError(PMERR_PARAMETER_OUT_OF_RANGE, "Unknown WinQueryWindow relation");
+      return 0;
+  }
+}
+
+PMAPI BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw) {
+  WindowPtr w = checkWindow(hwnd);
+  WindowPtr parent = checkWindow(hwndNewParent);
+  if (!w || !parent || isRoot(hwnd)) return FALSE;
+  if (isDescendant(hwndNewParent, hwnd)) {
+    setError(PMERR_INVALID_PARAMETER, "A window cannot become its own descendant's child");
+    return FALSE;
+  }
+  if (w->parent == hwndNewParent) return TRUE;
+  bool wasTop = w->native;
+  if (fRedraw && !wasTop) invalidateWindowArea(*w);
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    if (WindowPtr old = findWindow(w->parent)) unlinkChild(*old, hwnd);
+    w->parent = hwndNewParent;
+    linkChild(*parent, hwnd, HWND_TOP);
+  }
+  if (wasTop && hwndNewParent != HWND_DESKTOP) {
+    backend().destroyWindow(hwnd);
+    w->native = false;
+  } else if (!wasTop && hwndNewParent == HWND_DESKTOP) {
+    w->native = true;
+    backend().createWindow(nativeDescFor(*w));
+    if (w->style & WS_VISIBLE) backend().showWindow(hwnd, true);
+  }
+  invalidateWindowArea(*w);
+  return TRUE;
+}
+
+PMAPI BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return FALSE;
+  if (hwndNewOwner && !checkWindow(hwndNewOwner)) return FALSE;
+  w->owner = hwndNewOwner;
+  return TRUE;
+}
+
+PMAPI HWND WinWindowFromID(HWND hwndParent, ULONG id) {
+  std::lock_guard<std::recursive_mutex> lock(treeLock());
+  WindowPtr parent = checkWindow(hwndParent);
+  if (!parent) return 0;
+  for (HWND child : parent->children) {
+    WindowPtr c = findWindow(child);
+    if (c && c->id == id && !c->destroying) return child;
+  }
+  setError(PMERR_NOT_FOUND, "No child window with this id");
+  return 0;
+}
+
+PMAPI BOOL WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || !pch || cchMax <= 0 || !w->cls) return FALSE;
+  std::strncpy(pch, w->cls->name.c_str(), cchMax - 1);
+  pch[cchMax - 1] = '\0';
+  return TRUE;
+}
+
+PMAPI BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return FALSE;
+  callWindowProc(w, WM_SETWINDOWPARAMS, MPFROMP(pszText ? pszText : ""), MPVOID);
+  if (w->native) backend().setTitle(hwnd, w->text.c_str());
+  return TRUE;
+}
+
+PMAPI LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || !pchBuffer || cchBufferMax <= 0) return 0;
+  return LONGFROMMR(
+      callWindowProc(w, WM_QUERYWINDOWPARAMS, MPFROMP(pchBuffer), MPFROMLONG(cchBufferMax)));
+}
+
+PMAPI LONG WinQueryWindowTextLength(HWND hwnd) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w) return 0;
+  return LONGFROMMR(callWindowProc(w, WM_QUERYWINDOWPARAMS, MPVOID, MPVOID));
+}
+
+PMAPI BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+  HWND item = WinWindowFromID(hwndDlg, idItem);
+  return item ? WinSetWindowText(item, pszText) : FALSE;
+}
+
+PMAPI ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer) {
+  HWND item = WinWindowFromID(hwndDlg, idItem);
+  if (!item) {
+    if (pchBuffer && cchBufferMax > 0) pchBuffer[0] = '\0';
+    return 0;
+  }
+  return static_cast<ULONG>(WinQueryWindowText(item, cchBufferMax, pchBuffer));
+}
+
+PMAPI BOOL WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL fSigned) {
+  char text[16];
+  if (fSigned)
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<SHORT>(usValue)));
+  else
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(usValue));
+  return WinSetDlgItemText(hwndDlg, idItem, text);
+}
+
+PMAPI MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  HWND item = WinWindowFromID(hwndDlg, idItem);
+  return item ? WinSendMsg(item, msg, mp1, mp2) : 0;
+}
+
+PMAPI BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                           ULONG fl) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) {
+    if (w) setError(PMERR_INVALID_HWND, "The desktop has no position to set");
+    return FALSE;
+  }
+  const LONG oldX = w->x, oldY = w->y, oldCx = w->cx, oldCy = w->cy;
+  const bool move = (fl & SWP_MOVE) && (x != oldX || y != oldY);
+  const bool size =
+      (fl & SWP_SIZE) && (std::max<LONG>(cx, 0) != oldCx || std::max<LONG>(cy, 0) != oldCy);
+  if (move || size) {
+    if (!w->native) invalidateWindowArea(*w);
+    if (fl & SWP_MOVE) {
+      w->x = x;
+      w->y = y;
+    }
+    if (fl & SWP_SIZE) {
+      w->cx = std::max<LONG>(cx, 0);
+      w->cy = std::max<LONG>(cy, 0);
+    }
+    if (w->native) {
+      backend().setWindowRect(hwnd, RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy});
+      if (size) invalidateWindowArea(*w);
+    } else {
+      invalidateWindowArea(*w);
+    }
+    if (size) sendSize(w, oldCx, oldCy);
+    if (move) callWindowProc(w, WM_MOVE, MPVOID, MPVOID);
+  }
+  if (fl & SWP_ZORDER) {
+    HWND behind = hwndInsertBehind ? hwndInsertBehind : HWND_TOP;
+    HWND nativeBehind = 0;
+    {
+      std::lock_guard<std::recursive_mutex> lock(treeLock());
+      if (WindowPtr parent = findWindow(w->parent)) {
+        if (behind != HWND_TOP && behind != HWND_BOTTOM && !findWindow(behind)) behind = HWND_TOP;
+        unlinkChild(*parent, hwnd);
+        linkChild(*parent, hwnd, behind);
+        auto &c = parent->children;
+        auto it = std::find(c.begin(), c.end(), hwnd);
+        if (it != c.begin()) nativeBehind = *(it - 1);
+      }
+    }
+    if (w->native)
+      backend().restackWindow(hwnd, nativeBehind);
+    else
+      invalidateWindowArea(*w);
+  }
+  if ((fl & SWP_SHOW) && !(w->style & WS_VISIBLE)) {
+    w->style |= WS_VISIBLE;
+    if (w->native) backend().showWindow(hwnd, true);
+    invalidateWindowArea(*w);
+    callWindowProc(w, WM_SHOW, MPFROMLONG(TRUE), MPVOID);
+  } else if (fl & SWP_HIDE) {
+    if (w->dialog && w->dialog->initializing) w->dialog->hiddenDuringInit = true;
+  }
+  if ((fl & SWP_HIDE) && !(fl & SWP_SHOW) && (w->style & WS_VISIBLE)) {
+    if (!w->native) invalidateWindowArea(*w);
+    w->style &= ~WS_VISIBLE;
+    if (w->native) backend().showWindow(hwnd, false);
+    forgetWindowInput(hwnd);
+    callWindowProc(w, WM_SHOW, MPFROMLONG(FALSE), MPVOID);
+  }
+  if (fl & SWP_ACTIVATE) WinSetActiveWindow(HWND_DESKTOP, hwnd);
+  return TRUE;
+}
+
+PMAPI BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || !pswp) return FALSE;
+  *pswp = SWP{};
+  pswp->x = w->x;
+  pswp->y = w->y;
+  pswp->cx = w->cx;
+  pswp->cy = w->cy;
+  pswp->hwnd = hwnd;
+  pswp->fl = (w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
+  return TRUE;
+}
+
+PMAPI BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || !prclDest) return FALSE;
+  *prclDest = RECTL{0, 0, w->cx, w->cy};
+  return TRUE;
+}
+
+PMAPI BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
+  WindowPtr from = checkWindow(hwndFrom ? hwndFrom : HWND_DESKTOP);
+  WindowPtr to = checkWindow(hwndTo ? hwndTo : HWND_DESKTOP);
+  if (!from || !to || (!prgptl && cwpt > 0)) return FALSE;
+  POINTL a = originOnDesktop(*from), b = originOnDesktop(*to);
+  for (LONG i = 0; i < cwpt; ++i) {
+    prgptl[i].x += a.x - b.x;
+    prgptl[i].y += a.y - b.y;
+  }
+  return TRUE;
+}
+
+PMAPI HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
+  WindowPtr parent = checkWindow(hwnd);
+  if (!parent || !pptl) return 0;
+  return windowFromPoint(hwnd, *pptl, fChildren != FALSE, false);
+}
+
+PMAPI BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+  return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
+}
+
+PMAPI BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return FALSE;
+  bool enabled = !(w->style & WS_DISABLED);
+  if (enabled == (fEnable != FALSE)) return TRUE;
+  if (fEnable)
+    w->style &= ~WS_DISABLED;
+  else
+    w->style |= WS_DISABLED;
+  if (!fEnable) forgetWindowInput(hwnd);
+  callWindowProc(w, WM_ENABLE, MPFROMLONG(fEnable ? TRUE : FALSE), MPVOID);
+  invalidateWindowArea(*w);
+  return TRUE;
+}
+
+PMAPI BOOL WinEnableControl(HWND hwndDlg, ULONG id, BOOL fEnable) {
+  HWND item = WinWindowFromID(hwndDlg, id);
+  return item ? WinEnableWindow(item, fEnable) : FALSE;
+}
+
+PMAPI BOOL WinIsWindowVisible(HWND hwnd) {
+  WindowPtr w = checkWindow(hwnd);
+  return w && isShowingInTree(*w);
+}
+
+PMAPI BOOL WinIsWindowEnabled(HWND hwnd) {
+  WindowPtr w = checkWindow(hwnd);
+  return w && isEnabledInTree(*w);
+}
+
+PMAPI BOOL WinIsWindowShowing(HWND hwnd) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w) return FALSE;
+  if (hwnd == HWND_DESKTOP) return TRUE;
+  if (!isShowingInTree(*w)) return FALSE;
+  HWND top = topLevelOf(hwnd);
+  return top && backend().isWindowShowing(top);
+}
+
+PMAPI BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return FALSE;
+  if (index == QWP_PFNWP) {
+    if (!p) return FALSE;
+    w->proc = reinterpret_cast<PFNWP>(p);
+    return TRUE;
+  }
+  if (!wordRange(*w, index, sizeof p)) return FALSE;
+  std::memcpy(w->words.data() + index, &p, sizeof p);
+  return TRUE;
+}
+
+PMAPI PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return nullptr;
+  if (index == QWP_PFNWP) return reinterpret_cast<PVOID>(w->proc);
+  if (!wordRange(*w, index, sizeof(PVOID))) return nullptr;
+  PVOID p;
+  std::memcpy(&p, w->words.data() + index, sizeof p);
+  return p;
+}
+
+PMAPI BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return FALSE;
+  if (index == QWL_STYLE) return WinSetWindowBits(hwnd, QWL_STYLE, ul, 0xFFFFFFFFu);
+  if (index == QWS_ID) {
+    w->id = ul & 0xFFFF;
+    return TRUE;
+  }
+  if (!wordRange(*w, index, sizeof ul)) return FALSE;
+  std::memcpy(w->words.data() + index, &ul, sizeof ul);
+  return TRUE;
+}
+
+PMAPI ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w) return 0;
+  if (index == QWL_STYLE) return w->style;
+  if (index == QWS_ID) return w->id;
+  if (index == QWL_DEFBUTTON) return static_cast<ULONG>(defaultButtonOf(hwnd));
+  if (!wordRange(*w, index, sizeof(ULONG))) return 0;
+  ULONG ul;
+  std::memcpy(&ul, w->words.data() + index, sizeof ul);
+  return ul;
+}
+
+PMAPI BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return FALSE;
+  if (index == QWS_ID) {
+    w->id = us;
+    return TRUE;
+  }
+  if (!wordRange(*w, index, sizeof us)) return FALSE;
+  std::memcpy(w->words.data() + index, &us, sizeof us);
+  return TRUE;
+}
+
+PMAPI USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w) return 0;
+  if (index == QWS_ID) return static_cast<USHORT>(w->id);
+  if (!wordRange(*w, index, sizeof(USHORT))) return 0;
+  USHORT us;
+  std::memcpy(&us, w->words.data() + index, sizeof us);
+  return us;
+}
+
+PMAPI BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return FALSE;
+  if (index == QWL_STYLE) {
+    // Visibility and the enabled state change through their own calls, with their messages.
+    ULONG keep = WS_VISIBLE | WS_DISABLED;
+    ULONG wanted = (w->style & ~flMask) | (flData & flMask);
+    w->style = (w->style & keep) | (wanted & ~keep);
+    if ((wanted & WS_DISABLED) != (w->style & WS_DISABLED))
+      WinEnableWindow(hwnd, (wanted & WS_DISABLED) ? FALSE : TRUE);
+    if ((wanted & WS_VISIBLE) != (w->style & WS_VISIBLE))
+      WinShowWindow(hwnd, (wanted & WS_VISIBLE) ? TRUE : FALSE);
+    invalidateWindowArea(*w);
+    return TRUE;
+  }
+  if (!wordRange(*w, index, sizeof(ULONG))) return FALSE;
+  ULONG ul;
+  std::memcpy(&ul, w->words.data() + index, sizeof ul);
+  ul = (ul & ~flMask) | (flData & flMask);
+  std::memcpy(w->words.data() + index, &ul, sizeof ul);
+  return TRUE;
+}
+
+namespace pm {
+
+void destroyWindowsOfQueue(Queue &q) {
+  std::vector<HWND> roots;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    for (Window *root : {&desktopWindow(), findWindow(HWND_OBJECT).get()})
+      for (HWND h : root->children)
+        if (WindowPtr w = findWindow(h); w && w->queue.get() == &q) roots.push_back(h);
+  }
+  for (HWND h : roots) WinDestroyWindow(h);
+}
+
+}  // namespace pm

@@ -1,0 +1,95 @@
+// Lines, boxes and filled rectangles.
+#include <algorithm>
+
+#include "core/errors.h"
+#include "gpi/ps.h"
+
+using namespace pm;
+
+namespace {
+
+// The centre of a pixel of the window, in cairo coordinates.
+void pixelCentre(const PresentationSpace &ps, POINTL p, double *x, double *y) {
+  *x = ps.cx(p.x) + 0.5;
+  *y = ps.cy(p.y) - 0.5;
+}
+
+}  // namespace
+
+PMAPI BOOL GpiMove(HPS hps, PPOINTL pptl) {
+  auto ps = checkPS(hps);
+  if (!ps || !pptl) return FALSE;
+  ps->position = *pptl;
+  return TRUE;
+}
+
+PMAPI LONG GpiLine(HPS hps, PPOINTL pptl) {
+  auto ps = checkPS(hps);
+  if (!ps || !pptl) return GPI_ERROR;
+  double x0, y0, x1, y1;
+  pixelCentre(*ps, ps->position, &x0, &y0);
+  pixelCentre(*ps, *pptl, &x1, &y1);
+  ps->setSource(resolveColor(*ps, ps->color, true));
+  cairo_set_line_width(ps->cr, 1.0);
+  cairo_set_line_cap(ps->cr, CAIRO_LINE_CAP_SQUARE);
+  cairo_move_to(ps->cr, x0, y0);
+  cairo_line_to(ps->cr, x1, y1);
+  cairo_stroke(ps->cr);
+  ps->position = *pptl;
+  return GPI_OK;
+}
+
+PMAPI LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptl, LONG, LONG) {
+  auto ps = checkPS(hps);
+  if (!ps || !pptl) return GPI_ERROR;
+  // Both corners belong to the box.
+  RECTL r{std::min(ps->position.x, pptl->x), std::min(ps->position.y, pptl->y),
+          std::max(ps->position.x, pptl->x) + 1, std::max(ps->position.y, pptl->y) + 1};
+  ULONG rgb = resolveColor(*ps, ps->color, true);
+  if (lControl == DRO_FILL || lControl == DRO_OUTLINEFILL) {
+    ps->rectangle(r);
+    ps->setSource(rgb);
+    cairo_fill(ps->cr);
+  }
+  if (lControl == DRO_OUTLINE || lControl == DRO_OUTLINEFILL) {
+    ps->setSource(rgb);
+    cairo_set_line_width(ps->cr, 1.0);
+    cairo_rectangle(ps->cr, ps->cx(r.xLeft) + 0.5, ps->cy(r.yTop) + 0.5, r.xRight - r.xLeft - 1,
+                    r.yTop - r.yBottom - 1);
+    cairo_stroke(ps->cr);
+  }
+  ps->position = *pptl;
+  return GPI_OK;
+}
+
+PMAPI BOOL GpiErase(HPS hps) {
+  auto ps = checkPS(hps);
+  if (!ps) return FALSE;
+  ps->setSource(resolveColor(*ps, CLR_BACKGROUND, false));
+  cairo_paint(ps->cr);
+  return TRUE;
+}
+
+PMAPI BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
+  auto ps = checkPS(hps);
+  if (!ps || !prcl) return FALSE;
+  ps->rectangle(*prcl);
+  ps->setSource(resolveColor(*ps, lColor, false));
+  cairo_fill(ps->cr);
+  return TRUE;
+}
+
+PMAPI BOOL WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore, LONG, ULONG) {
+  auto ps = checkPS(hps);
+  if (!ps || !prcl) return FALSE;
+  const RECTL r = *prcl;
+  cx = std::max<LONG>(cx, 0);
+  cy = std::max<LONG>(cy, 0);
+  ps->setSource(resolveColor(*ps, clrFore, true));
+  ps->rectangle(RECTL{r.xLeft, r.yBottom, r.xRight, std::min(r.yTop, r.yBottom + cy)});
+  ps->rectangle(RECTL{r.xLeft, std::max(r.yBottom, r.yTop - cy), r.xRight, r.yTop});
+  ps->rectangle(RECTL{r.xLeft, r.yBottom, std::min(r.xRight, r.xLeft + cx), r.yTop});
+  ps->rectangle(RECTL{std::max(r.xLeft, r.xRight - cx), r.yBottom, r.xRight, r.yTop});
+  cairo_fill(ps->cr);
+  return TRUE;
+}

@@ -1,0 +1,179 @@
+#include "gpi/font.h"
+
+#include <glib.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace pm {
+namespace {
+
+// Pango's objects are not thread-safe; measuring and drawing text take this lock.
+std::recursive_mutex &pangoLock() {
+  static auto *m = new std::recursive_mutex();
+  return *m;
+}
+
+struct FaceMapping {
+  const char *face;
+  const char *family;
+};
+
+// Faces of the original desktop and the families that stand in for them.
+constexpr FaceMapping kFaces[] = {
+    {"times new roman", "Liberation Serif"},
+    {"tms rmn", "Liberation Serif"},
+    {"times", "Liberation Serif"},
+    {"helv", "Liberation Sans"},
+    {"helvetica", "Liberation Sans"},
+    {"system proportional", "Liberation Sans"},
+    {"warpsans", "Liberation Sans"},
+    {"system vio", "Liberation Mono"},
+    {"system monospaced", "Liberation Mono"},
+    {"courier", "Liberation Mono"},
+    {"courier new", "Liberation Mono"},
+};
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+// Strips one attribute word ("Bold", "Italic", "Underscore") from the end of the face name,
+// written after a blank or a dot.
+bool stripAttribute(std::string &face, const char *word) {
+  std::string lw = lower(face);
+  std::string w = lower(word);
+  if (lw.size() <= w.size()) return false;
+  size_t at = lw.size() - w.size();
+  if (lw.compare(at, w.size(), w) != 0) return false;
+  char sep = face[at - 1];
+  if (sep != ' ' && sep != '.') return false;
+  face.erase(at - 1);
+  return true;
+}
+
+PangoLayout *makeLayout(cairo_t *cr, const FontSpec &font, std::string_view utf8,
+                        int underlineByte) {
+  PangoLayout *layout = pango_cairo_create_layout(cr);
+  PangoFontDescription *desc = pango_font_description_new();
+  pango_font_description_set_family(desc, font.family.c_str());
+  pango_font_description_set_absolute_size(desc, font.pixelSize * PANGO_SCALE);
+  pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_layout_set_font_description(layout, desc);
+  pango_font_description_free(desc);
+  pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+  PangoAttrList *attrs = pango_attr_list_new();
+  if (font.underline)
+    pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (underlineByte >= 0 && static_cast<size_t>(underlineByte) < utf8.size()) {
+    PangoAttribute *u = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+    u->start_index = underlineByte;
+    const char *next = g_utf8_next_char(utf8.data() + underlineByte);
+    u->end_index = static_cast<guint>(next - utf8.data());
+    pango_attr_list_insert(attrs, u);
+  }
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+  return layout;
+}
+
+cairo_t *scratchContext() {
+  static cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  static cairo_t *cr = cairo_create(surface);
+  return cr;
+}
+
+}  // namespace
+
+FontSpec parseFontName(const char *name, double scale) {
+  FontSpec spec;
+  std::string text = (name && *name) ? name : kDefaultFontName;
+  // Point sizes are whole numbers, followed by a dot and the face name.
+  char *end = nullptr;
+  long points = std::strtol(text.c_str(), &end, 10);
+  if (!end || *end != '.' || points <= 0 || points > 400 || end[1] == '\0') {
+    if (text != kDefaultFontName) return parseFontName(kDefaultFontName, scale);
+    return spec;
+  }
+  std::string face = end + 1;
+  spec.name = text;
+  for (bool again = true; again;) {
+    again = false;
+    if (stripAttribute(face, "Bold")) spec.bold = again = true;
+    if (stripAttribute(face, "Italic")) spec.italic = again = true;
+    if (stripAttribute(face, "Underscore")) spec.underline = again = true;
+  }
+  spec.family = face;
+  std::string lf = lower(face);
+  for (const FaceMapping &m : kFaces)
+    if (lf == m.face) spec.family = m.family;
+  // Points at 96 pixels per inch, times the display scale.
+  spec.pixelSize = static_cast<double>(points) * 96.0 / 72.0 * scale;
+  return spec;
+}
+
+FontPixels fontPixels(const FontSpec &font) {
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  PangoLayout *layout = makeLayout(scratchContext(), font, "x", -1);
+  PangoContext *context = pango_layout_get_context(layout);
+  PangoFontDescription *desc =
+      pango_font_description_copy(pango_layout_get_font_description(layout));
+  PangoFontMetrics *metrics = pango_context_get_metrics(context, desc, nullptr);
+  FontPixels px;
+  px.ascent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics));
+  px.descent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(metrics));
+  px.height = px.ascent + px.descent;
+  px.averageCharWidth =
+      std::max(1, PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(metrics)));
+  pango_font_metrics_unref(metrics);
+  pango_font_description_free(desc);
+  g_object_unref(layout);
+  px.maxCharIncrement = std::max(px.averageCharWidth, textWidth(font, "W"));
+  return px;
+}
+
+int textWidth(const FontSpec &font, std::string_view utf8) {
+  if (utf8.empty()) return 0;
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  PangoLayout *layout = makeLayout(scratchContext(), font, utf8, -1);
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  g_object_unref(layout);
+  return width;
+}
+
+void drawTextLine(cairo_t *cr, const FontSpec &font, double x, double baselineY,
+                  std::string_view utf8, int underlineByte) {
+  if (utf8.empty()) return;
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  PangoLayout *layout = makeLayout(cr, font, utf8, underlineByte);
+  double baseline = pango_layout_get_baseline(layout) / static_cast<double>(PANGO_SCALE);
+  cairo_move_to(cr, x, baselineY - baseline);
+  pango_cairo_show_layout(cr, layout);
+  cairo_new_path(cr);
+  g_object_unref(layout);
+}
+
+std::string toUtf8(std::string_view raw) {
+  if (g_utf8_validate(raw.data(), static_cast<gssize>(raw.size()), nullptr))
+    return std::string(raw);
+  std::string out;
+  out.reserve(raw.size() * 2);
+  for (unsigned char c : raw) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace pm

@@ -1,0 +1,216 @@
+// Text output: strings at a point, text boxes, font metrics and WinDrawText.
+#include <cstring>
+#include <string>
+
+#include "core/errors.h"
+#include "core/session.h"
+#include "gpi/ps.h"
+
+namespace pm {
+namespace {
+
+std::string_view counted(LONG count, PCSZ text) {
+  if (!text) return {};
+  size_t length = std::strlen(text);
+  if (count >= 0 && static_cast<size_t>(count) < length) length = static_cast<size_t>(count);
+  return std::string_view(text, length);
+}
+
+// One line of a WinDrawText call: the display text (mnemonic marks removed), the byte of the
+// mnemonic character in it, and how many bytes of the caller's text the line consumed.
+struct TextLine {
+  std::string display;
+  int mnemonicByte = -1;
+  size_t consumed = 0;
+};
+
+TextLine prepareLine(std::string_view raw, bool mnemonic) {
+  TextLine line;
+  std::string cooked;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (mnemonic && c == '~' && i + 1 < raw.size()) {
+      if (raw[i + 1] == '~') {
+        cooked += '~';
+        ++i;
+        continue;
+      }
+      if (line.mnemonicByte < 0) line.mnemonicByte = static_cast<int>(cooked.size());
+      continue;
+    }
+    cooked += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+  }
+  // The mnemonic offset must count bytes of the UTF-8 text.
+  if (line.mnemonicByte >= 0)
+    line.mnemonicByte = static_cast<int>(toUtf8(cooked.substr(0, line.mnemonicByte)).size());
+  line.display = toUtf8(cooked);
+  line.consumed = raw.size();
+  return line;
+}
+
+// The longest run of whole words from the start of text that fits width, ending at a line
+// break; at least one word (or, for a word wider than the line, as many characters as fit,
+// at least one), so that callers that loop always progress.
+size_t wordBreak(const FontSpec &font, std::string_view text, int width, bool mnemonic) {
+  size_t newline = text.find('\n');
+  std::string_view limit = newline == std::string_view::npos ? text : text.substr(0, newline);
+  auto fits = [&](size_t n) {
+    return textWidth(font, prepareLine(limit.substr(0, n), mnemonic).display) <= width;
+  };
+  size_t best = 0;
+  size_t pos = 0;
+  while (pos < limit.size()) {
+    size_t end = limit.find(' ', pos);
+    if (end == std::string_view::npos) end = limit.size();
+    if (!fits(end)) break;
+    best = end;
+    pos = end + 1;
+  }
+  if (best == 0) {
+    // Not even the first word fits: cut it where the line ends.
+    size_t end = limit.find(' ');
+    if (end == std::string_view::npos) end = limit.size();
+    size_t n = 1;
+    while (n < end && fits(n + 1)) ++n;
+    // Keep UTF-8 sequences whole.
+    while (n < end && (static_cast<unsigned char>(limit[n]) & 0xC0) == 0x80) ++n;
+    best = limit.empty() ? 0 : n;
+  }
+  return best;
+}
+
+// Bytes after a broken line that belong to it: the blanks and one line break.
+size_t skipBreak(std::string_view text, size_t at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  if (at < text.size() && text[at] == '\r') ++at;
+  if (at < text.size() && text[at] == '\n') ++at;
+  return at;
+}
+
+}  // namespace
+}  // namespace pm
+
+using namespace pm;
+
+PMAPI LONG GpiCharStringAt(HPS hps, PPOINTL pptl, LONG lCount, PCSZ pchString) {
+  auto ps = checkPS(hps);
+  if (!ps || !pptl) {
+    if (ps) setError(PMERR_INVALID_PARAMETER, "No start point");
+    return GPI_ERROR;
+  }
+  ps->position = *pptl;
+  return GpiCharString(hps, lCount, pchString);
+}
+
+PMAPI LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
+  auto ps = checkPS(hps);
+  if (!ps) return GPI_ERROR;
+  std::string text = toUtf8(counted(lCount, pchString));
+  for (char &c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  int width = textWidth(ps->font, text);
+  FontPixels px = fontPixels(ps->font);
+  if (ps->backMix == BM_OVERPAINT) {
+    ps->rectangle(RECTL{ps->position.x, ps->position.y - px.descent, ps->position.x + width,
+                        ps->position.y + px.ascent});
+    ps->setSource(resolveColor(*ps, ps->backColor, false));
+    cairo_fill(ps->cr);
+  }
+  ps->setSource(resolveColor(*ps, ps->color, true));
+  drawTextLine(ps->cr, ps->font, ps->cx(ps->position.x), ps->cy(ps->position.y), text, -1);
+  ps->position.x += width;
+  return GPI_OK;
+}
+
+PMAPI BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2,
+                           PPOINTL aptlPoints) {
+  auto ps = checkPS(hps);
+  if (!ps || !aptlPoints || lCount2 <= 0) {
+    if (ps) setError(PMERR_INVALID_PARAMETER, "No room for the text box");
+    return FALSE;
+  }
+  std::string text = toUtf8(counted(lCount1, pchString));
+  LONG width = textWidth(ps->font, text);
+  FontPixels px = fontPixels(ps->font);
+  const POINTL box[TXTBOX_COUNT] = {
+      {0, px.ascent}, {0, -px.descent}, {width, px.ascent}, {width, -px.descent}, {width, 0}};
+  for (LONG i = 0; i < lCount2 && i < TXTBOX_COUNT; ++i) aptlPoints[i] = box[i];
+  return TRUE;
+}
+
+PMAPI BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
+  auto ps = checkPS(hps);
+  if (!ps || !pfmMetrics || lMetricsLength <= 0) return FALSE;
+  FontPixels px = fontPixels(ps->font);
+  FONTMETRICS fm{};
+  std::snprintf(fm.szFamilyname, sizeof fm.szFamilyname, "%s", ps->font.family.c_str());
+  std::snprintf(fm.szFacename, sizeof fm.szFacename, "%s", ps->font.family.c_str());
+  fm.lMaxAscender = px.ascent;
+  fm.lMaxDescender = px.descent;
+  fm.lMaxBaselineExt = px.height;
+  fm.lAveCharWidth = px.averageCharWidth;
+  fm.lMaxCharInc = px.maxCharIncrement;
+  fm.lEmHeight = static_cast<LONG>(ps->font.pixelSize + 0.5);
+  fm.lInternalLeading = std::max<LONG>(0, px.height - fm.lEmHeight);
+  fm.lExternalLeading = 0;
+  std::memcpy(pfmMetrics, &fm, std::min<size_t>(sizeof fm, static_cast<size_t>(lMetricsLength)));
+  return TRUE;
+}
+
+PMAPI BOOL GpiSetFontNameSize(HPS hps, PCSZ pszFontNameSize) {
+  auto ps = checkPS(hps);
+  if (!ps) return FALSE;
+  if (!pszFontNameSize || !*pszFontNameSize) {
+    setError(PMERR_INVALID_PARAMETER, "No font name");
+    return FALSE;
+  }
+  ps->font = parseFontName(pszFontNameSize, displayScale());
+  return TRUE;
+}
+
+PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore,
+                       LONG clrBack, ULONG flCmd) {
+  auto ps = checkPS(hps);
+  if (!ps || !prcl) {
+    if (ps) setError(PMERR_INVALID_PARAMETER, "No rectangle to draw the text in");
+    return 0;
+  }
+  std::string_view raw = counted(cchText, lpchText);
+  const bool mnemonic = flCmd & DT_MNEMONIC;
+  const RECTL rect = *prcl;
+  size_t used = raw.size();
+  if (flCmd & DT_WORDBREAK) used = wordBreak(ps->font, raw, rect.xRight - rect.xLeft, mnemonic);
+  TextLine line = prepareLine(raw.substr(0, used), mnemonic);
+  if (flCmd & DT_WORDBREAK) used = skipBreak(raw, used);
+  FontPixels px = fontPixels(ps->font);
+  LONG width = textWidth(ps->font, line.display);
+  LONG x = rect.xLeft;
+  if (flCmd & DT_CENTER)
+    x = rect.xLeft + (rect.xRight - rect.xLeft - width) / 2;
+  else if (flCmd & DT_RIGHT)
+    x = rect.xRight - width;
+  LONG top = rect.yTop;
+  if (flCmd & DT_VCENTER)
+    top = rect.yTop - (rect.yTop - rect.yBottom - px.height) / 2;
+  else if (flCmd & DT_BOTTOM)
+    top = rect.yBottom + px.height;
+  LONG baseline = top - px.ascent;
+  if (flCmd & DT_QUERYEXTENT) {
+    *prcl = RECTL{x, top - px.height, x + width, top};
+    return static_cast<LONG>(used);
+  }
+  if (flCmd & DT_ERASERECT) {
+    ps->rectangle(rect);
+    ps->setSource(resolveColor(*ps, clrBack, false));
+    cairo_fill(ps->cr);
+  }
+  cairo_save(ps->cr);
+  ps->rectangle(rect);
+  cairo_clip(ps->cr);
+  ps->setSource(resolveColor(*ps, clrFore, true), (flCmd & DT_HALFTONE) ? 0.45 : 1.0);
+  FontSpec font = ps->font;
+  if (flCmd & DT_UNDERSCORE) font.underline = true;
+  drawTextLine(ps->cr, font, ps->cx(x), ps->cy(baseline), line.display, line.mnemonicByte);
+  cairo_restore(ps->cr);
+  return static_cast<LONG>(used);
+}

@@ -1,0 +1,209 @@
+// A dialog from a template with statics, filled rectangles, a bitmap and buttons, drawn on the
+// headless screen and checked pixel by pixel; its keyboard interface.  The test also writes the
+// dialog's picture to core-dialog.png in its working directory.
+#include <cairo.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "core_fixture.h"
+
+namespace {
+
+std::vector<unsigned char> g_png;
+
+// A 16 by 16 picture: green, with a white top-left quarter.
+std::vector<unsigned char> makePng() {
+  cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 16, 16);
+  cairo_t *cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0, 1, 0);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, 0, 0, 8, 8);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  std::vector<unsigned char> out;
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void *closure, const unsigned char *data, unsigned int length) {
+        auto *v = static_cast<std::vector<unsigned char> *>(closure);
+        v->insert(v->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &out);
+  cairo_surface_destroy(s);
+  return out;
+}
+
+const PMPRESPARAMDEF kFramePres[] = {{PP_BACKGROUNDCOLOR, 0x5FBF00, nullptr}, {0, 0, nullptr}};
+const PMPRESPARAMDEF kTextPres[] = {{PP_FOREGROUNDCOLOR, 0xFFFF7F, nullptr},
+                                    {PP_BACKGROUNDCOLOR, 0x000000, nullptr},
+                                    {PP_FONTNAMESIZE, 0, "12.Times New Roman Bold Italic"},
+                                    {0, 0, nullptr}};
+const PMPRESPARAMDEF kRedPres[] = {{PP_FOREGROUNDCOLOR, 0xFF0000, nullptr}, {0, 0, nullptr}};
+const PMPRESPARAMDEF kBluePres[] = {{PP_BACKGROUNDCOLOR, 0x0000FF, nullptr}, {0, 0, nullptr}};
+const PMPRESPARAMDEF kButtonPres[] = {{PP_FOREGROUNDCOLOR, 0xFFFFFF, nullptr},
+                                      {PP_BACKGROUNDCOLOR, 0x7C42BC, nullptr},
+                                      {0, 0, nullptr}};
+
+enum : USHORT {
+  kText = 10,
+  kRed = 11,
+  kBlue = 12,
+  kPicture = 13,
+  kNote = 14,
+  kCancel = DID_CANCEL
+};
+
+const PMDLGITEM kItems[] = {
+    {0, WC_FRAME, 100, WS_VISIBLE, "Test dialog", 20, 20, 120, 70, kFramePres, nullptr, FCF_BORDER},
+    {1, WC_STATIC, kText, SS_TEXT | DT_CENTER | DT_VCENTER, "12:34", 5, 45, 60, 20, kTextPres,
+     nullptr, 0},
+    {1, WC_STATIC, kRed, SS_FGNDRECT, "", 70, 45, 20, 20, kRedPres, nullptr, 0},
+    {1, WC_STATIC, kBlue, SS_BKGNDRECT, "", 95, 45, 20, 20, kBluePres, nullptr, 0},
+    {1, WC_STATIC, kPicture, SS_BITMAP, "#1105", 5, 20, 30, 20, nullptr, nullptr, 0},
+    {1, WC_STATIC, kNote, SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
+     "A longer note that has to wrap onto lines", 40, 18, 75, 24, nullptr, nullptr, 0},
+    {1, WC_BUTTON, DID_OK, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, "~OK", 5, 3, 40, 12,
+     kButtonPres, nullptr, 0},
+    {1, WC_BUTTON, kCancel, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 50, 3, 40, 12, nullptr, nullptr,
+     0},
+};
+
+PMBITMAPDEF g_bitmaps[1];
+const PMDLGTEMPLATE kDialogs[] = {{100, kItems, sizeof kItems / sizeof kItems[0]}};
+PMRESOURCES g_resources = {kDialogs,  1, nullptr, 0, nullptr, 0,
+                           g_bitmaps, 1, nullptr, 0, nullptr, 0};
+
+// Text edges are antialiased; a colour counts when every channel is close.
+bool near(ULONG a, ULONG b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+        24)
+      return false;
+  return true;
+}
+
+ULONG g_command = 0;
+MRESULT recordingDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_COMMAND) g_command = SHORT1FROMMP(mp1);
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+class DialogTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    if (g_png.empty()) g_png = makePng();
+    g_bitmaps[0] = PMBITMAPDEF{1105, g_png.data(), static_cast<ULONG>(g_png.size())};
+    PmRegisterModuleResources(nullptr, &g_resources);
+    g_command = 0;
+    dlg_ = WinLoadDlg(HWND_DESKTOP, 0, recordingDialogProc, 0, 100, nullptr);
+    ASSERT_NE(dlg_, 0u);
+    PmProcessPending(hab_);
+  }
+  void TearDown() override {
+    if (WinIsWindow(hab_, dlg_)) WinDestroyWindow(dlg_);
+    CoreTest::TearDown();
+  }
+
+  // The screen colour at a point of a control, given in its own coordinates.
+  ULONG pixelOf(ULONG id, LONG x, LONG y) {
+    HWND control = id == 100 ? dlg_ : WinWindowFromID(dlg_, id);
+    POINTL p{x, y};
+    WinMapWindowPoints(control, HWND_DESKTOP, &p, 1);
+    return PmQueryScreenPixel(p.x, p.y);
+  }
+  ULONG pixelAtCentre(ULONG id) {
+    RECTL r;
+    WinQueryWindowRect(WinWindowFromID(dlg_, id), &r);
+    return pixelOf(id, r.xRight / 2, r.yTop / 2);
+  }
+
+  HWND dlg_ = 0;
+};
+
+TEST_F(DialogTest, DrawsItsControls) {
+  EXPECT_TRUE(PmSaveWindowPng(dlg_, "core-dialog.png"));
+  EXPECT_EQ(pixelAtCentre(kRed), 0xFF0000u);
+  EXPECT_EQ(pixelAtCentre(kBlue), 0x0000FFu);
+  // The picture is stretched over the control: white top-left quarter, green elsewhere.
+  RECTL r;
+  WinQueryWindowRect(WinWindowFromID(dlg_, kPicture), &r);
+  EXPECT_EQ(pixelOf(kPicture, 2, r.yTop - 3), 0xFFFFFFu);
+  EXPECT_EQ(pixelOf(kPicture, r.xRight - 3, 2), 0x00FF00u);
+  // The frame's background, and its thin black border.
+  EXPECT_EQ(pixelOf(100, 0, 0), 0x000000u);
+  SWP swp;
+  WinQueryWindowPos(dlg_, &swp);
+  EXPECT_EQ(pixelOf(100, swp.cx - 1, swp.cy - 1), 0x000000u);
+  EXPECT_EQ(pixelOf(100, swp.cx - 4, swp.cy / 2), 0x5FBF00u);
+  // The text field: black background at its corner, some yellow text in its middle.
+  EXPECT_EQ(pixelOf(kText, 1, 1), 0x000000u);
+  WinQueryWindowRect(WinWindowFromID(dlg_, kText), &r);
+  int yellow = 0;
+  for (LONG x = 0; x < r.xRight; ++x)
+    if (near(pixelOf(kText, x, r.yTop / 2), 0xFFFF7F)) ++yellow;
+  EXPECT_GT(yellow, 3);
+  // The default button keeps its own background colour.
+  WinQueryWindowRect(WinWindowFromID(dlg_, DID_OK), &r);
+  EXPECT_EQ(pixelOf(DID_OK, 6, 6), 0x7C42BCu);
+}
+
+TEST_F(DialogTest, EnterPressesTheDefaultOrFocusedButtonAndEscapeCancels) {
+  struct Case {
+    ULONG focusId;
+    ULONG key;
+    ULONG command;
+  };
+  const Case cases[] = {
+      {kNote, VK_NEWLINE, DID_OK},     // the default button
+      {kCancel, VK_NEWLINE, kCancel},  // the focused push button
+      {kNote, VK_ENTER, DID_OK},
+      {kNote, VK_ESC, DID_CANCEL},
+  };
+  for (const Case &c : cases) {
+    if (WinIsWindow(hab_, dlg_)) WinDestroyWindow(dlg_);
+    dlg_ = WinLoadDlg(HWND_DESKTOP, 0, recordingDialogProc, 0, 100, nullptr);
+    g_command = 0;
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg_, c.focusId));
+    PmInjectKey(c.key, 0, 0);
+    PmProcessPending(hab_);
+    EXPECT_EQ(g_command, c.command) << "key " << c.key << " focus " << c.focusId;
+    // The dialog's default procedure ends the dialog with the command's id.
+    EXPECT_EQ(WinProcessDlg(dlg_), c.command);
+  }
+}
+
+TEST_F(DialogTest, TabAndShiftTabWalkTheTabStops) {
+  HWND ok = WinWindowFromID(dlg_, DID_OK);
+  HWND cancel = WinWindowFromID(dlg_, kCancel);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ok);  // the first tab stop
+  const struct {
+    ULONG vk, flags;
+    HWND expect;
+  } steps[] = {{VK_TAB, 0, cancel},    {VK_TAB, 0, ok},       {VK_BACKTAB, 0, cancel},
+               {VK_TAB, KC_SHIFT, ok}, {VK_RIGHT, 0, cancel}, {VK_LEFT, 0, ok}};
+  for (const auto &step : steps) {
+    PmInjectKey(step.vk, 0, step.flags);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), step.expect) << "key " << step.vk;
+  }
+}
+
+TEST_F(DialogTest, ClickOnAButtonCommandsTheDialog) {
+  HWND cancel = WinWindowFromID(dlg_, kCancel);
+  POINTL p{5, 5};
+  WinMapWindowPoints(cancel, HWND_DESKTOP, &p, 1);
+  PmInjectMouse(p.x, p.y, 1, PM_MOUSE_DOWN);
+  EXPECT_TRUE(WinSendMsg(cancel, BM_QUERYHILITE, MPVOID, MPVOID));
+  // Released outside the button: no command.
+  PmInjectMouse(p.x + 200, p.y, 1, PM_MOUSE_MOVE);
+  PmInjectMouse(p.x + 200, p.y, 1, PM_MOUSE_UP);
+  PmProcessPending(hab_);
+  EXPECT_EQ(g_command, 0u);
+  PmInjectClick(p.x, p.y, 1);
+  PmProcessPending(hab_);
+  EXPECT_EQ(g_command, static_cast<ULONG>(DID_CANCEL));
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Presentation spaces: the colour table, fonts, text boxes and drawing at known pixels.
+#include "core_fixture.h"
+#include "gpi/font.h"
+
+namespace {
+
+TEST(FontNames, MapToFamiliesAndAttributes) {
+  struct Case {
+    const char *name;
+    const char *family;
+    bool bold, italic, underline;
+    double points;
+  };
+  const Case cases[] = {
+      {"10.Times New Roman Bold Italic", "Liberation Serif", true, true, false, 10},
+      {"8.Tms Rmn", "Liberation Serif", false, false, false, 8},
+      {"8.Helv", "Liberation Sans", false, false, false, 8},
+      {"8.Helv.Underscore", "Liberation Sans", false, false, true, 8},
+      {"4.System VIO", "Liberation Mono", false, false, false, 4},
+      {"9.Helvetica Bold", "Liberation Sans", true, false, false, 9},
+      {"not a font", "Liberation Sans", false, false, false, 9},
+  };
+  for (const Case &c : cases) {
+    pm::FontSpec f = pm::parseFontName(c.name, 1.0);
+    EXPECT_EQ(f.family, c.family) << c.name;
+    EXPECT_EQ(f.bold, c.bold) << c.name;
+    EXPECT_EQ(f.italic, c.italic) << c.name;
+    EXPECT_EQ(f.underline, c.underline) << c.name;
+    EXPECT_DOUBLE_EQ(f.pixelSize, c.points * 96 / 72) << c.name;
+  }
+  EXPECT_DOUBLE_EQ(pm::parseFontName("10.Helv", 2.0).pixelSize, 2 * 10 * 96.0 / 72);
+}
+
+class GraphicsTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    frame_ = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 200, 100, 0, HWND_TOP, 1,
+                             nullptr, nullptr);
+    ASSERT_NE(frame_, 0u);
+    PmProcessPending(hab_);
+  }
+  void TearDown() override {
+    WinDestroyWindow(frame_);
+    CoreTest::TearDown();
+  }
+  HWND frame_ = 0;
+};
+
+TEST_F(GraphicsTest, DefaultColourTableAndConsecutiveRgbReload) {
+  HPS hps = WinGetPS(frame_);
+  LONG table[16];
+  ASSERT_EQ(GpiQueryLogColorTable(hps, 0, 0, 16, table), 16);
+  EXPECT_EQ(table[CLR_BLUE], 0x0000FF);
+  EXPECT_EQ(table[CLR_RED], 0xFF0000);
+  EXPECT_EQ(table[CLR_PALEGRAY], 0xCCCCCC);
+  table[1] = 0x123456;
+  ASSERT_TRUE(GpiCreateLogColorTable(hps, 0, LCOLF_CONSECRGB, 0, 16, table));
+  EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_BLUE), 0x123456);
+  EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_BLACK), 0);
+  EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_WHITE), 0xFFFFFF);
+  RECTL r{10, 10, 20, 20};
+  ASSERT_TRUE(WinFillRect(hps, &r, CLR_BLUE));
+  WinReleasePS(hps);
+  EXPECT_EQ(PmQueryScreenPixel(15, 15), 0x123456u);
+  EXPECT_EQ(PmQueryScreenPixel(9, 15), 0xCCCCCCu);
+  EXPECT_EQ(PmQueryScreenPixel(20, 15), 0xCCCCCCu);
+}
+
+TEST_F(GraphicsTest, TextBoxAndStringAtBaseline) {
+  HPS hps = WinGetPS(frame_);
+  ASSERT_TRUE(GpiSetFontNameSize(hps, "20.Helv"));
+  POINTL box[TXTBOX_COUNT];
+  ASSERT_TRUE(GpiQueryTextBox(hps, 4, "MMMM", TXTBOX_COUNT, box));
+  LONG width = box[TXTBOX_TOPRIGHT].x - box[TXTBOX_TOPLEFT].x;
+  EXPECT_GT(width, 30);
+  EXPECT_GT(box[TXTBOX_TOPLEFT].y, 10);
+  EXPECT_LT(box[TXTBOX_BOTTOMLEFT].y, 0);
+  GpiSetColor(hps, CLR_RED);
+  GpiSetBackMix(hps, BM_LEAVEALONE);
+  POINTL at{50, 40};
+  ASSERT_EQ(GpiCharStringAt(hps, &at, 4, "MMMM"), GPI_OK);
+  WinReleasePS(hps);
+  // Red pixels above the baseline, none below the descent.
+  int above = 0, below = 0;
+  for (LONG x = 50; x < 50 + width; ++x) {
+    if ((PmQueryScreenPixel(x, 45) & 0xFF00FF) == 0xFF0000) ++above;
+    if (PmQueryScreenPixel(x, 40 + box[TXTBOX_BOTTOMLEFT].y - 2) == 0xFF0000) ++below;
+  }
+  EXPECT_GT(above, 4);
+  EXPECT_EQ(below, 0);
+}
+
+TEST_F(GraphicsTest, BoxesAndLinesIncludeBothEnds) {
+  HPS hps = WinGetPS(frame_);
+  GpiSetColor(hps, CLR_BLACK);
+  POINTL from{100, 10}, to{110, 20};
+  GpiMove(hps, &from);
+  ASSERT_EQ(GpiBox(hps, DRO_OUTLINE, &to, 0, 0), GPI_OK);
+  POINTL a{120, 50}, b{130, 50};
+  GpiMove(hps, &a);
+  GpiLine(hps, &b);
+  WinReleasePS(hps);
+  EXPECT_EQ(PmQueryScreenPixel(100, 10), 0u);
+  EXPECT_EQ(PmQueryScreenPixel(110, 20), 0u);
+  EXPECT_EQ(PmQueryScreenPixel(105, 15), 0xCCCCCCu);
+  EXPECT_EQ(PmQueryScreenPixel(120, 50), 0u);
+  EXPECT_EQ(PmQueryScreenPixel(130, 50), 0u);
+  EXPECT_EQ(PmQueryScreenPixel(131, 50), 0xCCCCCCu);
+}
+
+TEST_F(GraphicsTest, DrawTextBreaksAtWordsOneLineAtATime) {
+  HPS hps = WinGetPS(frame_);
+  const char *text = "one two three four five six";
+  RECTL r{0, 0, 60, 100};
+  LONG used = WinDrawText(hps, -1, text, &r, CLR_BLACK, CLR_WHITE, DT_WORDBREAK | DT_QUERYEXTENT);
+  ASSERT_GT(used, 0);
+  EXPECT_LT(used, 27);
+  EXPECT_TRUE(text[used] != ' ' && text[used - 1] == ' ');  // ends after a blank
+  RECTL whole{0, 0, 1000, 100};
+  EXPECT_EQ(WinDrawText(hps, -1, text, &whole, CLR_BLACK, CLR_WHITE, DT_QUERYEXTENT), 27);
+  EXPECT_FALSE(GpiSetColor(0x7777, CLR_RED));
+  EXPECT_EQ(WinGetLastError(hab_), static_cast<ERRORID>(PMERR_INVALID_HPS));
+  WinReleasePS(hps);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Message semantics: sending, posting, threads, timers under a modal loop, subclass chains.
+#include <atomic>
+#include <thread>
+
+#include "core_fixture.h"
+
+namespace {
+
+std::vector<Seen> g_seen;
+
+MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg >= WM_USER || msg == WM_TIMER)
+    g_seen.push_back({WinQueryWindowUShort(hwnd, QWS_ID), msg});
+  if (msg == WM_USER + 50) return MRFROMLONG(LONGFROMMP(mp1) + LONGFROMMP(mp2));
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class MessagesTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    g_seen.clear();
+    ASSERT_TRUE(WinRegisterClass(hab_, "CoreRecorder", recordingProc, 0, sizeof(void *)));
+    window_ = WinCreateWindow(HWND_OBJECT, "CoreRecorder", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 7,
+                              nullptr, nullptr);
+    ASSERT_NE(window_, 0u);
+  }
+  void TearDown() override {
+    WinDestroyWindow(window_);
+    CoreTest::TearDown();
+  }
+  HWND window_ = 0;
+};
+
+TEST_F(MessagesTest, SendRunsAtOnceAndAnswers) {
+  MRESULT r = WinSendMsg(window_, WM_USER + 50, MPFROMLONG(40), MPFROMLONG(2));
+  EXPECT_EQ(LONGFROMMR(r), 42);
+  EXPECT_EQ(g_seen, (std::vector<Seen>{{7, WM_USER + 50}}));
+}
+
+TEST_F(MessagesTest, PostsArriveInOrderOnlyWhenDispatched) {
+  for (ULONG i = 1; i <= 3; ++i) ASSERT_TRUE(WinPostMsg(window_, WM_USER + i, MPVOID, MPVOID));
+  EXPECT_TRUE(g_seen.empty());
+  EXPECT_EQ(PmProcessPending(hab_), 3u);
+  EXPECT_EQ(g_seen, (std::vector<Seen>{{7, WM_USER + 1}, {7, WM_USER + 2}, {7, WM_USER + 3}}));
+}
+
+TEST_F(MessagesTest, PostFromAnotherThreadWakesTheLoop) {
+  std::thread poster([this] { WinPostMsg(window_, WM_USER + 9, MPVOID, MPVOID); });
+  QMSG msg;
+  ASSERT_TRUE(WinGetMsg(hab_, &msg, 0, 0, 0));
+  poster.join();
+  EXPECT_EQ(msg.hwnd, window_);
+  EXPECT_EQ(msg.msg, WM_USER + 9u);
+  WinDispatchMsg(hab_, &msg);
+  EXPECT_EQ(g_seen, (std::vector<Seen>{{7, WM_USER + 9}}));
+}
+
+TEST_F(MessagesTest, SendFromAnotherThreadRunsOnTheWindowsThread) {
+  std::atomic<LONG> answer{0};
+  std::thread sender([&] {
+    answer = LONGFROMMR(WinSendMsg(window_, WM_USER + 50, MPFROMLONG(5), MPFROMLONG(6)));
+  });
+  while (answer == 0) {
+    QMSG msg;
+    if (WinPeekMsg(hab_, &msg, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &msg);
+  }
+  sender.join();
+  EXPECT_EQ(answer, 11);
+  EXPECT_EQ(g_seen, (std::vector<Seen>{{7, WM_USER + 50}}));
+}
+
+TEST_F(MessagesTest, QuitEndsTheLoop) {
+  WinPostMsg(window_, WM_USER + 1, MPVOID, MPVOID);
+  WinPostMsg(0, WM_QUIT, MPVOID, MPVOID);
+  QMSG msg;
+  ASSERT_TRUE(WinGetMsg(hab_, &msg, 0, 0, 0));
+  WinDispatchMsg(hab_, &msg);
+  EXPECT_FALSE(WinGetMsg(hab_, &msg, 0, 0, 0));
+  EXPECT_EQ(msg.msg, static_cast<ULONG>(WM_QUIT));
+}
+
+TEST_F(MessagesTest, TimersFireOnVirtualTime) {
+  PmClockSet(1'700'000'000'000);
+  ASSERT_EQ(WinStartTimer(hab_, window_, 3, 1000), 3u);
+  PmProcessPending(hab_);
+  EXPECT_TRUE(g_seen.empty());
+  PmClockAdvance(999);
+  PmProcessPending(hab_);
+  EXPECT_TRUE(g_seen.empty());
+  PmClockAdvance(1);
+  PmProcessPending(hab_);
+  EXPECT_EQ(g_seen, (std::vector<Seen>{{7, WM_TIMER}}));
+  // Missed periods are not caught up: one message for a long gap.
+  PmClockAdvance(5000);
+  PmProcessPending(hab_);
+  EXPECT_EQ(g_seen.size(), 2u);
+  EXPECT_TRUE(WinStopTimer(hab_, window_, 3));
+  PmClockAdvance(5000);
+  PmProcessPending(hab_);
+  EXPECT_EQ(g_seen.size(), 2u);
+  EXPECT_FALSE(WinStopTimer(hab_, window_, 3));
+}
+
+// The modal dialog advances virtual time on each tick of its own timer; the other window's
+// timer keeps firing meanwhile.
+int g_ticks = 0;
+MRESULT tickingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_TIMER) ++g_ticks;
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT advancingDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      WinStartTimer(0, hwnd, 2, 150);
+      PmClockAdvance(150);
+      return 0;
+    case WM_TIMER:
+      if (g_ticks >= 3)
+        WinDismissDlg(hwnd, 77);
+      else
+        PmClockAdvance(150);
+      return 0;
+    default:
+      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+const PMDLGITEM kModalItems[] = {
+    {0, WC_FRAME, 900, WS_VISIBLE, "Modal", 10, 10, 80, 40, nullptr, nullptr, FCF_BORDER},
+};
+const PMDLGTEMPLATE kModalDialogs[] = {{900, kModalItems, 1}};
+const PMRESOURCES kModalResources = {kModalDialogs, 1, nullptr, 0, nullptr, 0,
+                                     nullptr,       0, nullptr, 0, nullptr, 0};
+
+TEST_F(MessagesTest, TimersKeepFiringUnderAModalDialog) {
+  PmRegisterModuleResources(nullptr, &kModalResources);
+  ASSERT_TRUE(WinRegisterClass(hab_, "CoreTicking", tickingProc, 0, sizeof(void *)));
+  HWND owner = WinCreateWindow(HWND_DESKTOP, "CoreTicking", "", WS_VISIBLE, 0, 0, 50, 50, 0,
+                               HWND_TOP, 1, nullptr, nullptr);
+  PmClockSet(1'700'000'000'000);
+  g_ticks = 0;
+  WinStartTimer(hab_, owner, 1, 100);
+  ULONG result = WinDlgBox(HWND_DESKTOP, owner, advancingDialogProc, 0, 900, nullptr);
+  EXPECT_EQ(result, 77u);
+  EXPECT_GE(g_ticks, 3);
+  // The owner's input came back when the dialog ended.
+  EXPECT_TRUE(WinIsWindowEnabled(owner));
+  WinDestroyWindow(owner);
+}
+
+// A subclass chain: each procedure records, answers what it owns and forwards the rest.
+std::vector<std::string> g_chain;
+PFNWP g_firstOld = nullptr;
+PFNWP g_secondOld = nullptr;
+
+MRESULT baseProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg >= WM_USER) g_chain.push_back("base " + std::to_string(msg - WM_USER));
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT firstSubclass(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg >= WM_USER) g_chain.push_back("first " + std::to_string(msg - WM_USER));
+  if (msg == WM_USER + 1) return MRFROMLONG(1);
+  return g_firstOld(hwnd, msg, mp1, mp2);
+}
+
+MRESULT secondSubclass(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg >= WM_USER) g_chain.push_back("second " + std::to_string(msg - WM_USER));
+  if (msg == WM_USER + 2) return MRFROMLONG(2);
+  return g_secondOld(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(CoreTest, SubclassChainSeesMessagesInOrderAndForwardsTheRest) {
+  ASSERT_TRUE(WinRegisterClass(hab_, "CoreBase", baseProc, 0, sizeof(void *)));
+  HWND w =
+      WinCreateWindow(HWND_OBJECT, "CoreBase", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr, nullptr);
+  g_firstOld = WinSubclassWindow(w, firstSubclass);
+  EXPECT_EQ(g_firstOld, baseProc);
+  g_secondOld = WinSubclassWindow(w, secondSubclass);
+  EXPECT_EQ(g_secondOld, firstSubclass);
+  struct Case {
+    ULONG msg;
+    LONG answer;
+    std::vector<std::string> chain;
+  };
+  const Case cases[] = {
+      {WM_USER + 2, 2, {"second 2"}},
+      {WM_USER + 1, 1, {"second 1", "first 1"}},
+      {WM_USER + 3, 0, {"second 3", "first 3", "base 3"}},
+  };
+  for (const Case &c : cases) {
+    g_chain.clear();
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(w, c.msg, MPVOID, MPVOID)), c.answer);
+    EXPECT_EQ(g_chain, c.chain) << "message WM_USER+" << c.msg - WM_USER;
+  }
+  WinDestroyWindow(w);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Storing and restoring a window's position, size and presentation parameters.
+#include "core_fixture.h"
+
+namespace {
+
+class WindowPosTest : public CoreTest {
+ protected:
+  HWND frame(LONG x, LONG y) {
+    return WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, x, y, 120, 80, 0, HWND_TOP, 1,
+                           nullptr, nullptr);
+  }
+};
+
+TEST_F(WindowPosTest, RoundTripWithPresentationParameters) {
+  HWND a = frame(10, 20);
+  ULONG rgb = 0x336699;
+  WinSetPresParam(a, PP_BACKGROUNDCOLOR, sizeof rgb, &rgb);
+  WinSetWindowPos(a, 0, 300, 200, 150, 90, SWP_MOVE | SWP_SIZE);
+  ASSERT_TRUE(WinStoreWindowPos("Tamzel", "TamzelEST", a));
+  HWND b = frame(0, 0);
+  ASSERT_TRUE(WinRestoreWindowPos("Tamzel", "TamzelEST", b));
+  SWP swp;
+  WinQueryWindowPos(b, &swp);
+  EXPECT_EQ(swp.x, 300);
+  EXPECT_EQ(swp.y, 200);
+  EXPECT_EQ(swp.cx, 150);
+  EXPECT_EQ(swp.cy, 90);
+  ULONG got = 0;
+  EXPECT_EQ(WinQueryPresParam(b, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof got, &got, QPF_NOINHERIT),
+            4u);
+  EXPECT_EQ(got, rgb);
+  EXPECT_FALSE(WinRestoreWindowPos("Tamzel", "NoSuchKey", b));
+  WinDestroyWindow(a);
+  WinDestroyWindow(b);
+}
+
+TEST_F(WindowPosTest, DamagedRecordsAreIgnored) {
+  HWND w = frame(10, 20);
+  const std::vector<std::string> bad = {"", "TZWP", "XXXX\x01\x00" + std::string(24, '\0'),
+                                        std::string("TZWP\x01\x00", 6) + std::string(10, '\0')};
+  for (const std::string &record : bad) {
+    PrfWriteProfileData(HINI_USERPROFILE, "Tamzel", "Broken", record.data(),
+                        static_cast<ULONG>(record.size()));
+    EXPECT_FALSE(WinRestoreWindowPos("Tamzel", "Broken", w)) << record.size();
+    SWP swp;
+    WinQueryWindowPos(w, &swp);
+    EXPECT_EQ(swp.x, 10);
+    EXPECT_EQ(swp.y, 20);
+  }
+  WinDestroyWindow(w);
+}
+
+TEST_F(WindowPosTest, PositionOffTheScreenComesBackOnIt) {
+  HWND a = frame(10, 20);
+  WinSetWindowPos(a, 0, 5000, -400, 0, 0, SWP_MOVE);
+  ASSERT_TRUE(WinStoreWindowPos("Tamzel", "Away", a));
+  ASSERT_TRUE(WinRestoreWindowPos("Tamzel", "Away", a));
+  SWP swp;
+  WinQueryWindowPos(a, &swp);
+  EXPECT_EQ(swp.x, 1024 - 120);
+  EXPECT_EQ(swp.y, 0);
+  WinDestroyWindow(a);
+}
+
+}  // namespace
