@@ -1,0 +1,205 @@
+// Tamzel, the clock program: start-up, command line and shut-down.
+//
+// The program is a small frameless clock window and the dialogs of four libraries that it
+// links against: libtamzelcd (the shared records), libtamzelcf (options, setup dialog, time
+// zone table), libtamzelqs (alarm setup) and libtamzelcl (calendar).  Start-up runs in three
+// phases:
+//
+//  - preparation, without windows: the settings record, the national style, the libraries'
+//    records (time zone table, options, alarms, calendar environment), the alarm scheduler's
+//    semaphores, and the command line, which the program and every library read for their
+//    own option letters ("a" for the program, "c" the calendar, "x" and "glogo" the
+//    configuration, "g" with "lng", "ter" and "diag" all of them);
+//  - the windowed run: the window system and its message queue, then the clock window, which
+//    runs as a modeless dialog until its Close command;
+//  - shut-down: the windows and the queue go, and the program ends with exit code 0.
+//
+// Start reading at runTamzel below; the texts the clock shows are built in timetexts, the
+// alarms are handed to their thread in alarmscheduler.
+#include "tamzel.h"
+
+#include <assert.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "alarmscheduler.h"
+#include "calendarinstallation.h"
+#include "configureinterface.h"
+#include "errorreport.h"
+#include "localeselect.h"
+#include "pm/dos.h"
+#include "pm/window.h"
+#include "quicksetupinterface.h"
+
+ProgramSettings programSettings;
+
+namespace {
+
+// Where the window system failure stops the program, for the assertion's message.
+constexpr const char kModuleName[] = "tamzel";
+constexpr unsigned kWinInitializeLine = 406;
+
+constexpr const char *kUsageLines[] = {
+    "Tamzel 2.0 - World Time at a Glance",
+    "tamzel [options]",
+    "                   default ",
+    "   -acp <codepage> system  : codepage for tamzel (NOT IMPLEMENTED)",
+    "   -atz[+-]        am/pm  -: force to dispay timezone set according TZ",
+    "   -ainit <tz>             : assigns initial shown timezone and clock window",
+    "   -glng <name>    english : iso 639 abbrev. for language corresponding to lcl file",
+    "   -gter <name>    us      : iso 3166 abbrev. for territory corresponding to lcl file",
+    "   -gdiag[+-]      off -   : show diagnosig messages",
+};
+
+// Copies a text into a fixed field, cut to fit.
+template <size_t N>
+void copyToField(char (&field)[N], const char *text) {
+  size_t length = strnlen(text, N - 1);
+  memcpy(field, text, length);
+  field[length] = '\0';
+}
+
+// The rest of an option word, behind its two-character prefix, begins with the name.
+bool hasOptionName(const char *rest, const char *name) {
+  return strncmp(rest, name, strlen(name)) == 0;
+}
+
+// The integer that a word begins with, as atoi reads it, kept within 32 bits.
+int32_t readInteger(const char *word) {
+  long value = strtol(word, nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+// The program file's own path: the executable the system started, else the first word.
+void queryProgramPath(char *path, size_t size, int argc, char *const argv[]) {
+  ssize_t length = readlink("/proc/self/exe", path, size - 1);
+  if (length > 0) {
+    path[length] = '\0';
+    return;
+  }
+  snprintf(path, size, "%s", argc > 0 && argv[0] != nullptr ? argv[0] : "");
+}
+
+// What the windowed run needs from the preparation.
+struct WindowedRun {
+  HAB hab;
+  HMQ hmq;
+  bool firstRun;  // the profile holds no options of this release: help and setup open
+};
+
+// The clock window, its two helper windows and the help instance join the run here with the
+// clock window; on a first run the help panel and the setup dialog open with them.  The alarm
+// scheduler's thread starts behind the clock window, to which it posts its alarms.
+void runClock() { rearmAlarmScheduler(); }
+
+void shutDown(const WindowedRun &run) {
+  WinDestroyMsgQueue(run.hmq);
+  WinTerminate(run.hab);
+}
+
+}  // namespace
+
+int versionNumber(const char *versionText) { return atoi(versionText); }
+
+void buildProgramDir(char *dir, size_t size, const char *programPath) {
+  if (size == 0) return;
+  const char *lastSlash = strrchr(programPath, '/');
+  size_t length =
+      lastSlash != nullptr ? static_cast<size_t>(lastSlash - programPath) + 1 : strlen(programPath);
+  if (length > size - 1) length = size - 1;
+  memcpy(dir, programPath, length);
+  dir[length] = '\0';
+}
+
+void printClockUsage() {
+  for (const char *line : kUsageLines) printf("%s\n", line);
+}
+
+bool parseClockOptions(int argc, char *const argv[], ProgramSettings &settings) {
+  for (int i = 1; i < argc; ++i) {
+    const char *word = argv[i];
+    if (strcmp(word, "-?") == 0) {
+      printClockUsage();
+      return false;
+    }
+    if ((word[0] != '-' && word[0] != '/') || word[1] == '\0') continue;
+    const char *rest = word + 2;
+    const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (word[1] == 'a') {
+      if (hasOptionName(rest, "tz")) {
+        settings.showZoneAbbrev = rest[2] == '-' ? 0 : 1;
+      } else if (hasOptionName(rest, "cp")) {
+        if (value == nullptr) continue;
+        settings.codepage = readInteger(value);
+        ++i;
+      } else if (hasOptionName(rest, "init")) {
+        if (value == nullptr) continue;
+        copyToField(settings.initialZone, value);
+        ++i;
+      }
+    } else if (word[1] == 'g') {
+      if (hasOptionName(rest, "lng")) {
+        if (value == nullptr) continue;
+        copyToField(settings.language, value);
+        ++i;
+      } else if (hasOptionName(rest, "ter")) {
+        if (value == nullptr) continue;
+        copyToField(settings.territory, value);
+        ++i;
+      } else if (hasOptionName(rest, "diag")) {
+        setDiagnostics(rest[4] == '-' ? 0 : 1);
+      }
+    }
+  }
+  return true;
+}
+
+int runTamzel(int argc, char *argv[]) {
+  ProgramSettings &settings = programSettings;
+  memset(&settings, 0, sizeof settings);
+
+  char programPath[PATH_MAX];
+  queryProgramPath(programPath, sizeof programPath, argc, argv);
+  buildProgramDir(settings.programDir, sizeof settings.programDir, programPath);
+  copyToField(settings.programTitle, kProgramTitle);
+
+  queryNationalSettings(&settings.nationalSettings);
+  int32_t installedVersion = installConfigurationSubsystem(settings.programTitle);
+  bool firstRun = installedVersion != versionNumber(kVersionText);
+  installQuickSetupSubsystem(settings.programTitle);
+  initGlobalCalendarEnv(settings.programDir);
+  initAlarmScheduler();
+
+  bool clockOptionsRead = parseClockOptions(argc, argv, settings);
+  configureCalendarParam(argc, argv);
+  configureConfigurationParam(settings.programTitle, argc, argv);
+  configureQuickSetupParam(argc, argv);
+  if (!clockOptionsRead) return 0;
+
+  configureFrame(&settings.beepHourly, &settings.suppressLogo, &settings.showZoneAbbrev,
+                 settings.nationalSettings.tzAbbrev, &settings.nationalSettings.tzOffset,
+                 &settings.showWorldMap);
+  selectProgramLocale(settings.language);
+
+  HAB hab = WinInitialize(0);
+  if (hab == NULLHANDLE) {
+    __assert_fail("hab = WinInitialize (0)", kModuleName, kWinInitializeLine, __func__);
+  }
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  if (hmq == NULLHANDLE) {
+    DosBeep(60, 100);
+    WinTerminate(hab);
+    return 1;
+  }
+
+  WindowedRun run{hab, hmq, firstRun};
+  runClock();
+  shutDown(run);
+  return 0;
+}

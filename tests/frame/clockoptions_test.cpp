@@ -1,0 +1,178 @@
+// The program's own command line options, its usage lines and its program directory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tamzel.h"
+
+namespace {
+
+// A command line as the program receives it, with the program's name first.
+class CommandLine {
+ public:
+  CommandLine(std::initializer_list<std::string> words) : words_{"tamzel"} {
+    words_.insert(words_.end(), words);
+    for (std::string &word : words_) argv_.push_back(word.data());
+    argv_.push_back(nullptr);
+  }
+  int argc() const { return static_cast<int>(words_.size()); }
+  char *const *argv() { return argv_.data(); }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char *> argv_;
+};
+
+struct Parsed {
+  bool goOn;
+  ProgramSettings settings;
+};
+
+Parsed parse(std::initializer_list<std::string> words) {
+  CommandLine line(words);
+  Parsed parsed{};
+  memset(&parsed.settings, 0, sizeof parsed.settings);
+  testing::internal::CaptureStdout();
+  parsed.goOn = parseClockOptions(line.argc(), line.argv(), parsed.settings);
+  testing::internal::GetCapturedStdout();
+  return parsed;
+}
+
+const std::string kUsage =
+    "Tamzel 2.0 - World Time at a Glance\n"
+    "tamzel [options]\n"
+    "                   default \n"
+    "   -acp <codepage> system  : codepage for tamzel (NOT IMPLEMENTED)\n"
+    "   -atz[+-]        am/pm  -: force to dispay timezone set according TZ\n"
+    "   -ainit <tz>             : assigns initial shown timezone and clock window\n"
+    "   -glng <name>    english : iso 639 abbrev. for language corresponding to lcl file\n"
+    "   -gter <name>    us      : iso 3166 abbrev. for territory corresponding to lcl file\n"
+    "   -gdiag[+-]      off -   : show diagnosig messages\n";
+
+TEST(ClockOptions, ValuesGoIntoTheirFields) {
+  Parsed p = parse({"-ainit", "EST", "-gdiag", "-glng", "de", "-gter", "at", "-acp", "850"});
+  EXPECT_TRUE(p.goOn);
+  EXPECT_STREQ(p.settings.initialZone, "EST");
+  EXPECT_STREQ(p.settings.language, "de");
+  EXPECT_STREQ(p.settings.territory, "at");
+  EXPECT_EQ(p.settings.codepage, 850);
+}
+
+TEST(ClockOptions, NamesArePrefixesAndSlashesWorkLikeDashes) {
+  Parsed p = parse({"/ainitial", "CET", "-glngx", "fr", "/gterritory", "ca"});
+  EXPECT_STREQ(p.settings.initialZone, "CET");
+  EXPECT_STREQ(p.settings.language, "fr");
+  EXPECT_STREQ(p.settings.territory, "ca");
+}
+
+TEST(ClockOptions, ZoneAbbreviationSwitchReadsTheCharacterBehindItsName) {
+  struct Case {
+    const char *word;
+    int32_t expected;
+  };
+  for (const Case &c :
+       {Case{"-atz", 1}, Case{"-atz+", 1}, Case{"-atz-", 0}, Case{"/atz-", 0}, Case{"-atzed", 1}}) {
+    Parsed p = parse({"-atz", c.word});
+    EXPECT_EQ(p.settings.showZoneAbbrev, c.expected) << c.word;
+  }
+}
+
+TEST(ClockOptions, AValueOptionAsTheLastWordIsIgnored) {
+  for (const char *word : {"-ainit", "-glng", "-gter", "-acp"}) {
+    Parsed p = parse({"-ainit", "PST", word});
+    EXPECT_TRUE(p.goOn) << word;
+    EXPECT_STREQ(p.settings.initialZone, "PST") << word;
+    EXPECT_STREQ(p.settings.language, "") << word;
+    EXPECT_STREQ(p.settings.territory, "") << word;
+    EXPECT_EQ(p.settings.codepage, 0) << word;
+  }
+}
+
+TEST(ClockOptions, AValueIsTheNextWordWhateverItIs) {
+  Parsed p = parse({"-ainit", "-?", "-glng", "-atz"});
+  EXPECT_TRUE(p.goOn);
+  EXPECT_STREQ(p.settings.initialZone, "-?");
+  EXPECT_STREQ(p.settings.language, "-atz");
+  EXPECT_EQ(p.settings.showZoneAbbrev, 0);
+}
+
+TEST(ClockOptions, LongValuesAreCutToTheirFields) {
+  const std::string longWord(300, 'z');
+  Parsed p = parse({"-ainit", longWord, "-glng", longWord, "-gter", longWord});
+  EXPECT_EQ(std::string(p.settings.initialZone), std::string(23, 'z'));
+  EXPECT_EQ(std::string(p.settings.language), std::string(31, 'z'));
+  EXPECT_EQ(std::string(p.settings.territory), std::string(31, 'z'));
+}
+
+TEST(ClockOptions, CodepageIsReadAsAnInteger) {
+  struct Case {
+    const char *value;
+    int32_t expected;
+  };
+  for (const Case &c : {Case{"437", 437}, Case{"850abc", 850}, Case{"abc", 0}, Case{"-1", -1},
+                        Case{"99999999999", INT32_MAX}}) {
+    EXPECT_EQ(parse({"-acp", c.value}).settings.codepage, c.expected) << c.value;
+  }
+}
+
+TEST(ClockOptions, UnknownWordsAreIgnored) {
+  Parsed p = parse({"foo", "-", "/", "-a", "-g", "-x", "-cwm-", "-ax", "-gfoo", "-glogo-", "/?"});
+  EXPECT_TRUE(p.goOn);
+  ProgramSettings cleared;
+  memset(&cleared, 0, sizeof cleared);
+  EXPECT_EQ(memcmp(&p.settings, &cleared, sizeof cleared), 0);
+}
+
+TEST(ClockOptions, QuestionMarkPrintsTheUsageAndStopsTheReading) {
+  CommandLine line({"-ainit", "EST", "-?", "-glng", "de", "-?"});
+  ProgramSettings settings;
+  memset(&settings, 0, sizeof settings);
+  testing::internal::CaptureStdout();
+  bool goOn = parseClockOptions(line.argc(), line.argv(), settings);
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(goOn);
+  EXPECT_EQ(printed, kUsage);
+  EXPECT_STREQ(settings.initialZone, "EST");  // read before "-?"
+  EXPECT_STREQ(settings.language, "");        // not read after it
+}
+
+TEST(ClockOptions, SlashQuestionMarkPrintsNothing) {
+  CommandLine line({"/?"});
+  ProgramSettings settings;
+  memset(&settings, 0, sizeof settings);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(parseClockOptions(line.argc(), line.argv(), settings));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(ProgramDir, IsThePathUpToItsLastSlash) {
+  struct Case {
+    const char *path;
+    const char *expected;
+  };
+  for (const Case &c :
+       {Case{"/usr/bin/tamzel", "/usr/bin/"}, Case{"./tamzel", "./"}, Case{"/tamzel", "/"},
+        Case{"build/bin/", "build/bin/"}, Case{"tamzel", "tamzel"}, Case{"", ""}}) {
+    char dir[260];
+    buildProgramDir(dir, sizeof dir, c.path);
+    EXPECT_STREQ(dir, c.expected) << c.path;
+  }
+}
+
+TEST(ProgramDir, ALongPathIsCutToFit) {
+  std::string path = "/" + std::string(400, 'd') + "/tamzel";
+  char dir[260];
+  memset(dir, 'x', sizeof dir);
+  buildProgramDir(dir, sizeof dir, path.c_str());
+  EXPECT_EQ(std::string(dir), path.substr(0, 259));
+}
+
+TEST(Version, NumberIsTheLeadingDigitsOfTheVersionText) {
+  EXPECT_EQ(versionNumber(kVersionText), 2);
+  EXPECT_EQ(versionNumber("10.4"), 10);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The built program from the outside: its usage text, exit codes and what it leaves in the
+// profile, run with chosen arguments, profile and current folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pm/profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kTitle = "Tamzel";
+
+const std::string kUsage =
+    // the program's lines
+    "Tamzel 2.0 - World Time at a Glance\n"
+    "tamzel [options]\n"
+    "                   default \n"
+    "   -acp <codepage> system  : codepage for tamzel (NOT IMPLEMENTED)\n"
+    "   -atz[+-]        am/pm  -: force to dispay timezone set according TZ\n"
+    "   -ainit <tz>             : assigns initial shown timezone and clock window\n"
+    "   -glng <name>    english : iso 639 abbrev. for language corresponding to lcl file\n"
+    "   -gter <name>    us      : iso 3166 abbrev. for territory corresponding to lcl file\n"
+    "   -gdiag[+-]      off -   : show diagnosig messages\n"
+    // the calendar's
+    "   -glng <name>    english : iso 639 abbrev. for language corresponding to lcl file\n"
+    "   -gter <name>    us      : iso 3166 abbrev. for territory corresponding to lcl file\n"
+    "   -cwn[-+]        rexx sub: + => force to use posix function for week numbering\n"
+    // the configuration's
+    "   -glogo[+-]       on    + : show logo on start up \n"
+    "   -xr                     : reset application \n";
+
+struct Outcome {
+  int exitCode = -1;  // the exit code, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+std::string readAll(int fd) {
+  std::string text;
+  char chunk[4096];
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    text.append(chunk, static_cast<size_t>(got));
+  }
+  return text;
+}
+
+// The private folder of this test process: profiles, beep log and the program's current
+// folder, with the environment pointing into it before any profile is opened.
+class ProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tamzel-startup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    setenv("TAMZEL_USER_PROFILE", (folder_ / "user.db").c_str(), 1);
+    setenv("TAMZEL_SYSTEM_PROFILE", (folder_ / "system.db").c_str(), 1);
+    setenv("TAMZEL_BEEP_LOG", (folder_ / "beep.log").c_str(), 1);
+    work_ = folder_ / "work";
+    fs::create_directory(work_);
+    const char *source = std::getenv("TAMZEL_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    fs::copy_file(fs::path(source) / "data" / "timezone.ttx", work_ / "timezone.ttx");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  static std::string program() {
+    const char *build = std::getenv("TAMZEL_BUILD_DIR");
+    return std::string(build != nullptr ? build : ".") + "/bin/tamzel";
+  }
+
+  // Runs the program in `folder` with the given words behind its name.
+  Outcome run(const std::vector<std::string> &words, const fs::path &folder) {
+    std::vector<std::string> line{program()};
+    line.insert(line.end(), words.begin(), words.end());
+    std::vector<char *> argv;
+    for (std::string &word : line) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int outPipe[2], errPipe[2];
+    EXPECT_EQ(pipe(outPipe), 0);
+    EXPECT_EQ(pipe(errPipe), 0);
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+      dup2(outPipe[1], STDOUT_FILENO);
+      dup2(errPipe[1], STDERR_FILENO);
+      close(outPipe[0]);
+      close(errPipe[0]);
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    Outcome outcome;
+    outcome.out = readAll(outPipe[0]);  // the program writes little; stderr cannot fill up
+    outcome.err = readAll(errPipe[0]);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+    return outcome;
+  }
+  Outcome run(const std::vector<std::string> &words) { return run(words, work_); }
+
+  static void store(const char *app, const char *key, const std::string &value) {
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, app, key, value.data(),
+                                    static_cast<ULONG>(value.size())));
+  }
+  static std::optional<std::string> stored(const char *app, const char *key) {
+    ULONG size = 0;
+    if (!PrfQueryProfileSize(HINI_USERPROFILE, app, key, &size)) return std::nullopt;
+    std::string value(size, '\0');
+    if (size > 0 && !PrfQueryProfileData(HINI_USERPROFILE, app, key, value.data(), &size)) {
+      return std::nullopt;
+    }
+    value.resize(size);
+    return value;
+  }
+
+  static void expectCleanRun(const Outcome &outcome) {
+    EXPECT_EQ(outcome.err.find("AddressSanitizer"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("runtime error"), std::string::npos) << outcome.err;
+  }
+
+  fs::path folder_;
+  fs::path work_;
+};
+
+TEST_F(ProgramRun, QuestionMarkPrintsEveryUsageLineAndEnds) {
+  Outcome outcome = run({"-?"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.out, kUsage);
+  expectCleanRun(outcome);
+}
+
+TEST_F(ProgramRun, UsageAfterOtherOptionsStillEndsTheProgram) {
+  Outcome outcome = run({"-glng", "de", "-gdiag-", "-?", "-ainit", "EST"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.out, kUsage);
+}
+
+TEST_F(ProgramRun, RunWithoutOptionsEndsNormallyAndLeavesTheProfileAlone) {
+  Outcome outcome = run({});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.out, "");
+  expectCleanRun(outcome);
+  EXPECT_FALSE(stored(kTitle, "Version").has_value());
+  EXPECT_FALSE(stored(kTitle, "OptionData").has_value());
+}
+
+TEST_F(ProgramRun, ClockOptionsAreAcceptedWithoutOutput) {
+  Outcome outcome = run({"-ainit", "EST", "-gdiag", "-atz-", "-acp", "850", "/?", "-glng", "fr"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.out, "");
+  expectCleanRun(outcome);
+}
+
+TEST_F(ProgramRun, ResetKeepsOptionsAndVersionAndDropsTheRest) {
+  std::string options(156, '\0');
+  options[0] = 1;   // beepHourly
+  options[16] = 2;  // localZoneSource: the table
+  memcpy(&options[20], "CET", 3);
+  std::string version(32, '\0');
+  memcpy(version.data(), "C 2.0", 5);
+  std::string alarms(1008, '\0');
+  alarms[4] = 1;  // alarm 1 daily
+  store(kTitle, "OptionData", options);
+  store(kTitle, "Version", version);
+  store(kTitle, "AlarmData", alarms);
+  store(kTitle, "TamzelEST", std::string(36, '\x7f'));
+  store("Other Program", "Keep", "kept");
+
+  Outcome outcome = run({"-xr"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.out, "");
+  expectCleanRun(outcome);
+  EXPECT_EQ(stored(kTitle, "OptionData"), options);
+  EXPECT_EQ(stored(kTitle, "Version"), version);
+  EXPECT_FALSE(stored(kTitle, "AlarmData").has_value());
+  EXPECT_FALSE(stored(kTitle, "TamzelEST").has_value());
+  EXPECT_EQ(stored("Other Program", "Keep"), std::string("kept"));
+}
+
+TEST_F(ProgramRun, ResetOfAFreshProfileWritesAnEmptyVersion) {
+  Outcome outcome = run({"-xr"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(stored(kTitle, "Version"), std::string(32, '\0'));
+  EXPECT_EQ(stored(kTitle, "OptionData").value_or("").size(), 156u);
+}
+
+TEST_F(ProgramRun, RunsInAFolderItCannotWrite) {
+  // Root writes into any folder whose mode forbids it; /proc refuses new files to everyone.
+  fs::path folder = work_;
+  if (geteuid() == 0) {
+    folder = "/proc";
+  } else {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  Outcome outcome = run({"-gdiag"}, folder);
+  fs::permissions(work_, fs::perms::owner_all);
+  EXPECT_EQ(outcome.exitCode, 0);
+  expectCleanRun(outcome);
+  EXPECT_FALSE(fs::exists(folder / "tamzel.err"));
+}
+
+TEST_F(ProgramRun, WordsLongerThanAnyFieldAreCut) {
+  const std::string longWord(5000, 'z');
+  Outcome outcome = run({"-glng", longWord, "-gter", longWord, "-ainit", longWord, "-acp", longWord,
+                         longWord, "-" + longWord, "-g" + longWord, "-a" + longWord});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.out, "");
+  expectCleanRun(outcome);
+}
+
+}  // namespace
