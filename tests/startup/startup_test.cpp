@@ -235,4 +235,21 @@ TEST_F(ProgramRun, WordsLongerThanAnyFieldAreCut) {
   expectCleanRun(outcome);
 }
 
+// The loader refuses to start the program when one of its libraries is missing, because the
+// program names every one of them.
+TEST(ProgramBinary, NeedsEveryLibrary) {
+  const char *build = std::getenv("TAMZEL_BUILD_DIR");
+  ASSERT_NE(build, nullptr);
+  std::string command = std::string("readelf -d '") + build + "/bin/tamzel'";
+  FILE *pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string dynamic = readAll(fileno(pipe));
+  ASSERT_EQ(pclose(pipe), 0);
+  for (const char *library :
+       {"libtamzelcd.so", "libtamzelcf.so", "libtamzelqs.so", "libtamzelcl.so", "libtamzelpm.so"}) {
+    EXPECT_NE(dynamic.find(std::string("Shared library: [") + library + "]"), std::string::npos)
+        << library;
+  }
+}
+
 }  // namespace
