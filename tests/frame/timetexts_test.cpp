@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 
+#include "pm/testing.h"
+
 namespace {
 
 NationalSettings national(uint8_t iTime, const char *sTime, uint8_t iDate, const char *sDate,
@@ -139,6 +141,16 @@ TEST_F(CalendarTexts, StartupTextStaysWithinItsBuffer) {
   composeStartupText(text, 20, national(0, ":", 0, "/"), dateTime(1996, 6, 19, 22, 6));
   EXPECT_STREQ(text, "Wednesday  06/19/19");
   EXPECT_EQ(text[20], 'x');
+}
+
+TEST_F(CalendarTexts, StartupTextOfNowIsBuiltFromTheLayersClock) {
+  PmClockSet(835'221'960'000);  // Wednesday, 19 June 1996, 22:06 UTC
+  const char *text = buildStartupText(national(1, ":", 1, "."));
+  EXPECT_STREQ(text, "Wednesday  19.06.1996 , 22:06");
+  PmClockAdvance(61'000);
+  EXPECT_EQ(buildStartupText(national(1, ":", 1, ".")), text);  // one static buffer
+  EXPECT_STREQ(text, "Wednesday  19.06.1996 , 22:07");
+  PmClockUseSystem();
 }
 
 TEST(SecondsField, ShowsSecondsOrTheNoonText) {
