@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -169,6 +170,8 @@ TEST_F(ProgramRun, RunWithoutOptionsEndsNormallyAndLeavesTheProfileAlone) {
   expectCleanRun(outcome);
   EXPECT_FALSE(stored(kTitle, "Version").has_value());
   EXPECT_FALSE(stored(kTitle, "OptionData").has_value());
+  std::ifstream beeps(folder_ / "beep.log");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(beeps), {}), "");  // the queue was made
 }
 
 TEST_F(ProgramRun, ClockOptionsAreAcceptedWithoutOutput) {
