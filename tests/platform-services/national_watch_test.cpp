@@ -1,6 +1,6 @@
-// Changes of "PM_National" while the program runs reach the frame windows as PL_ALTERED.
-// This program stands in for the window core: its WinBroadcastMsg takes the place of the
-// layer's and records each broadcast.
+// Changes of "PM_National" while the program runs are broadcast as PL_ALTERED.  This program's
+// own WinBroadcastMsg takes the place of the window core's and records each broadcast, so that
+// the tests can count them and check their arguments.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -19,9 +19,6 @@
 #include "pm/window.h"
 #include "services/profiles.h"
 
-// The window core broadcasts; until a program links it, there is nobody to tell.
-#pragma weak WinBroadcastMsg
-
 namespace pm {
 namespace {
 
@@ -65,9 +62,7 @@ class NationalSettingsWatcher {
       NationalContent now = readNationalContent();
       if (now == last_) continue;
       last_ = std::move(now);
-      if (WinBroadcastMsg != nullptr) {
-        WinBroadcastMsg(HWND_DESKTOP, PL_ALTERED, MPVOID, MPVOID, BMSG_POST | BMSG_FRAMEONLY);
-      }
+      WinBroadcastMsg(HWND_DESKTOP, PL_ALTERED, MPVOID, MPVOID, BMSG_POST | BMSG_FRAMEONLY);
     }
     close(fd_);
   }
