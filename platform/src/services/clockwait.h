@@ -4,6 +4,7 @@
 // deadline again.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
