@@ -18,7 +18,7 @@ TEST(FontNames, MapToFamiliesAndAttributes) {
       {"8.Helv.Underscore", "Liberation Sans", false, false, true, 8},
       {"4.System VIO", "Liberation Mono", false, false, false, 4},
       {"9.Helvetica Bold", "Liberation Sans", true, false, false, 9},
-      {"not a font", "Liberation Sans", false, false, false, 9},
+      {"not a font", "Liberation Sans", false, false, false, 10},
   };
   for (const Case &c : cases) {
     pm::FontSpec f = pm::parseFontName(c.name, 1.0);

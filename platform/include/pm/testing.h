@@ -36,6 +36,12 @@ PMAPI void PmInjectClick(LONG x, LONG y, ULONG button);
 PMAPI void PmInjectKey(ULONG vk, ULONG ch, ULONG fl);
 PMAPI void PmInjectText(PCSZ utf8);
 
+/* Message boxes in tests: with an answer set (an MBID_ value; 0 turns it off) WinMessageBox
+ * shows nothing and answers it at once.  The caption and text of the last box asked for, shown
+ * or answered, can be read back (FALSE when there was none). */
+PMAPI void PmSetMessageBoxAnswer(ULONG mbid);
+PMAPI BOOL PmQueryLastMessageBox(PCHAR pszCaption, ULONG cbCaption, PCHAR pszText, ULONG cbText);
+
 /* Screenshots as PNG: the whole virtual screen, or one top-level window with its children. */
 PMAPI BOOL PmSaveScreenPng(PCSZ path);
 PMAPI BOOL PmSaveWindowPng(HWND hwnd, PCSZ path);

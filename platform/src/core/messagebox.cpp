@@ -4,8 +4,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -284,14 +287,46 @@ ULONG showMessageBox(HWND owner, PCSZ text, PCSZ caption, ULONG idWindow, ULONG 
   return result == DID_ERROR ? MBID_ERROR : result;
 }
 
+// The test hook's answer and the last box asked for.
+std::mutex g_lastMutex;
+std::atomic<ULONG> g_autoAnswer{0};
+bool g_haveLast = false;
+std::string g_lastCaption, g_lastText;
+
+void rememberBox(PCSZ caption, PCSZ text) {
+  std::lock_guard<std::mutex> lock(g_lastMutex);
+  g_haveLast = true;
+  g_lastCaption = caption ? caption : "Error";
+  g_lastText = text ? text : "";
+}
+
+void copyOut(const std::string &from, PCHAR to, ULONG size) {
+  if (!to || size == 0) return;
+  size_t n = std::min<size_t>(from.size(), size - 1);
+  std::memcpy(to, from.data(), n);
+  to[n] = '\0';
+}
+
 }  // namespace
 }  // namespace pm
 
 using namespace pm;
 
+PMAPI void PmSetMessageBoxAnswer(ULONG mbid) { g_autoAnswer = mbid; }
+
+PMAPI BOOL PmQueryLastMessageBox(PCHAR pszCaption, ULONG cbCaption, PCHAR pszText, ULONG cbText) {
+  std::lock_guard<std::mutex> lock(g_lastMutex);
+  if (!g_haveLast) return FALSE;
+  copyOut(g_lastCaption, pszCaption, cbCaption);
+  copyOut(g_lastText, pszText, cbText);
+  return TRUE;
+}
+
 PMAPI ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                           ULONG flStyle) {
   startSession();
+  rememberBox(pszCaption, pszText);
+  if (ULONG answer = g_autoAnswer) return answer;
   if (currentQueue()) return showMessageBox(hwndOwner, pszText, pszCaption, idWindow, flStyle);
   // Without a queue of its own the caller waits while the main thread shows the box.
   std::shared_ptr<Queue> main = mainQueue();

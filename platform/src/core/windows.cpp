@@ -668,9 +668,11 @@ PMAPI BOOL WinIsWindowVisible(HWND hwnd) {
   return w && isShowingInTree(*w);
 }
 
+// The window's own state: a control of a disabled dialog owner keeps its look, it only gets
+// no input.
 PMAPI BOOL WinIsWindowEnabled(HWND hwnd) {
   WindowPtr w = checkWindow(hwnd);
-  return w && isEnabledInTree(*w);
+  return w && !(w->style & WS_DISABLED);
 }
 
 PMAPI BOOL WinIsWindowShowing(HWND hwnd) {

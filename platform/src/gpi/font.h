@@ -31,7 +31,7 @@ struct FontPixels {
 };
 
 // The default font of windows and dialogs; dialog units derive from its metrics.
-constexpr const char *kDefaultFontName = "9.Helv";
+constexpr const char *kDefaultFontName = "10.Helv";
 
 // Parses a font name; an unreadable name answers the default font.
 FontSpec parseFontName(const char *name, double scale);
