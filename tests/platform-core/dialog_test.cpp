@@ -150,24 +150,25 @@ TEST_F(DialogTest, DrawsItsControls) {
   EXPECT_EQ(pixelOf(DID_OK, 6, 6), 0x7C42BCu);
 }
 
-TEST_F(DialogTest, EnterPressesTheDefaultOrFocusedButtonAndEscapeCancels) {
+TEST_F(DialogTest, EnterEscapeAndMnemonicsCommandTheDialog) {
   struct Case {
     ULONG focusId;
     ULONG key;
+    ULONG ch;
     ULONG command;
   };
   const Case cases[] = {
-      {kNote, VK_NEWLINE, DID_OK},     // the default button
-      {kCancel, VK_NEWLINE, kCancel},  // the focused push button
-      {kNote, VK_ENTER, DID_OK},
-      {kNote, VK_ESC, DID_CANCEL},
+      {kNote, VK_NEWLINE, 0, DID_OK},     // the default button
+      {kCancel, VK_NEWLINE, 0, kCancel},  // the focused push button
+      {kNote, VK_ENTER, 0, DID_OK},      {kNote, VK_ESC, 0, DID_CANCEL},
+      {kCancel, 0, 'O', DID_OK},  // the mnemonic of "~OK"
   };
   for (const Case &c : cases) {
     if (WinIsWindow(hab_, dlg_)) WinDestroyWindow(dlg_);
     dlg_ = WinLoadDlg(HWND_DESKTOP, 0, recordingDialogProc, 0, 100, nullptr);
     g_command = 0;
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg_, c.focusId));
-    PmInjectKey(c.key, 0, 0);
+    PmInjectKey(c.key, c.ch, 0);
     PmProcessPending(hab_);
     EXPECT_EQ(g_command, c.command) << "key " << c.key << " focus " << c.focusId;
     // The dialog's default procedure ends the dialog with the command's id.

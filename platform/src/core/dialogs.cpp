@@ -1,8 +1,11 @@
 // Dialogs from templates, the modal loop and the default dialog procedure with its keyboard
 // interface: Tab and Shift+Tab walk the tab stops, the arrows move inside a group (from one
-// WS_GROUP item to the next), Enter presses the default button, Escape cancels.
+// WS_GROUP item to the next), Enter presses the default button, Escape cancels, and the
+// character marked with "~" in an item's text selects that item.
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/dialog.h"
@@ -131,10 +134,55 @@ bool pressDefault(HWND dialog) {
   return true;
 }
 
+// The mnemonic of a text: the character after "~", lower case, or 0.
+unsigned char mnemonicOf(const std::string &text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '~') continue;
+    if (text[i + 1] == '~') {
+      ++i;
+      continue;
+    }
+    return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+  }
+  return 0;
+}
+
+// A key that matches an item's mnemonic clicks a button, or gives the focus to the item (for a
+// static text: to the next item that can take it).
+bool selectMnemonic(HWND dialog, ULONG ch) {
+  if (ch == 0 || ch > 0x7F || !std::isalnum(static_cast<int>(ch))) return false;
+  std::vector<HWND> items;
+  collectItems(dialog, items);
+  unsigned char key = static_cast<unsigned char>(std::tolower(static_cast<int>(ch)));
+  for (size_t i = 0; i < items.size(); ++i) {
+    WindowPtr w = findWindow(items[i]);
+    if (!w || mnemonicOf(w->text) != key || !canFocus(items[i])) continue;
+    if (isClass(items[i], WC_BUTTON)) {
+      WinSetFocus(HWND_DESKTOP, items[i]);
+      WinSendMsg(items[i], BM_CLICK, MPFROMLONG(FALSE), MPVOID);
+      return true;
+    }
+    if (isClass(items[i], WC_STATIC)) {
+      for (size_t j = i + 1; j < items.size(); ++j) {
+        if (!isClass(items[j], WC_STATIC) && canFocus(items[j])) {
+          WinSetFocus(HWND_DESKTOP, items[j]);
+          return true;
+        }
+      }
+      return false;
+    }
+    WinSetFocus(HWND_DESKTOP, items[i]);
+    return true;
+  }
+  return false;
+}
+
 MRESULT dialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
   USHORT flags = SHORT1FROMMP(mp1);
   USHORT vk = SHORT2FROMMP(mp2);
   if (flags & KC_KEYUP) return 0;
+  if ((flags & KC_CHAR) && !(flags & KC_VIRTUALKEY))
+    return MRFROMLONG(selectMnemonic(dialog, SHORT1FROMMP(mp2)));
   if (!(flags & KC_VIRTUALKEY)) return 0;
   switch (vk) {
     case VK_TAB:
