@@ -1,0 +1,153 @@
+// The test program (e2eapp) on a private Xvfb with openbox, driven with xdotool and checked by
+// screenshots and by what it prints: its frameless window appears at its template's place in
+// its colours, dragging it with button 1 moves it by exactly the pointer's movement, and a
+// window fully covered by another reports not showing while a partly covered one shows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "harness/display.h"
+
+namespace {
+
+using e2e::Process;
+using e2e::VirtualDisplay;
+
+constexpr uint32_t kBackground = 0x5fbf00;  // the template's frame colour
+constexpr uint32_t kCover = 0x2040a0;
+
+// The template places the frame at (28, 99) dialog units with a size of 64 x 29.
+constexpr int kTemplateX = 28, kTemplateY = 99, kTemplateCx = 64, kTemplateCy = 29;
+
+struct WindowPos {
+  int x = 0, y = 0, cx = 0, cy = 0;  // desktop pixels, bottom-left origin
+};
+
+class E2eApp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::haveProgram("Xvfb") || !e2e::haveProgram("xdotool") || !e2e::haveProgram("openbox")) {
+      GTEST_SKIP() << "Xvfb, xdotool and openbox are needed";
+    }
+    program_ = TAMZEL_E2EAPP;
+    folder_ = std::filesystem::path(::testing::TempDir()) /
+              ("e2eapp-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    display_ = std::make_unique<VirtualDisplay>();
+    ASSERT_TRUE(display_->ok());
+    ASSERT_TRUE(display_->startWindowManager());
+  }
+
+  void TearDown() override {
+    if (HasFailure() && display_ && display_->ok()) {
+      const std::string shot = (folder_ / "screen.png").string();
+      if (display_->saveScreenshot(shot)) std::fprintf(stderr, "screenshot: %s\n", shot.c_str());
+    }
+    app_.reset();
+    display_.reset();
+  }
+
+  // Starts the program and answers the position it reports for its window.
+  WindowPos start() {
+    std::vector<std::string> env = display_->environment();
+    env.push_back("TAMZEL_USER_PROFILE=" + (folder_ / "user.db").string());
+    env.push_back("TAMZEL_SYSTEM_PROFILE=" + (folder_ / "system.db").string());
+    env.push_back("TAMZEL_BEEP_LOG=" + (folder_ / "beeps.log").string());
+    env.push_back("TAMZEL_SCALE=1");
+    app_ = std::make_unique<Process>(std::vector<std::string>{program_}, env, true);
+    return expectWindowLine();
+  }
+
+  WindowPos expectWindowLine() {
+    WindowPos pos;
+    const auto line = app_->waitForLine("window ", 10000);
+    EXPECT_TRUE(line.has_value()) << "no position reported";
+    if (line) std::istringstream(line->substr(7)) >> pos.x >> pos.y >> pos.cx >> pos.cy;
+    return pos;
+  }
+
+  // Root (top-left origin) coordinates of a desktop point.
+  int rootY(int desktopY) const { return display_->height() - 1 - desktopY; }
+
+  // Waits until the window's four corner pixels show the background colour.
+  bool showsAt(const WindowPos &p, uint32_t rgb) {
+    return e2e::waitUntil([&] {
+      const int top = display_->height() - (p.y + p.cy);
+      const int bottom = display_->height() - 1 - p.y;
+      // One pixel in from each corner: the frame may draw a thin border there.
+      return display_->pixel(p.x + 2, top + 2) == rgb &&
+             display_->pixel(p.x + p.cx - 3, top + 2) == rgb &&
+             display_->pixel(p.x + 2, bottom - 2) == rgb &&
+             display_->pixel(p.x + p.cx - 3, bottom - 2) == rgb;
+    });
+  }
+
+  bool xdotool(const std::vector<std::string> &args) { return display_->xdotool(args); }
+
+  std::string program_;
+  std::filesystem::path folder_;
+  std::unique_ptr<VirtualDisplay> display_;
+  std::unique_ptr<Process> app_;
+};
+
+TEST_F(E2eApp, FramelessWindowAppearsAtItsTemplatePlaceInItsColours) {
+  const WindowPos p = start();
+  ASSERT_GT(p.cx, 0);
+  ASSERT_GT(p.cy, 0);
+  // Position and size come from the same dialog units: x / cx = 28 / 64 and y / cy = 99 / 29.
+  EXPECT_NEAR(p.x, kTemplateX * p.cx / kTemplateCx, 1);
+  EXPECT_NEAR(p.y, kTemplateY * p.cy / kTemplateCy, 1);
+  ASSERT_TRUE(showsAt(p, kBackground));
+  // Nothing of the window outside its rectangle: no title bar or border from openbox.
+  const int top = display_->height() - (p.y + p.cy);
+  EXPECT_NE(display_->pixel(p.x + p.cx / 2, top - 1), kBackground);
+  EXPECT_NE(display_->pixel(p.x - 1, top + p.cy / 2), kBackground);
+}
+
+TEST_F(E2eApp, DraggingWithButton1MovesByThePointersMovement) {
+  const WindowPos p = start();
+  ASSERT_TRUE(showsAt(p, kBackground));
+  const int grabX = p.x + p.cx / 4, grabY = rootY(p.y + p.cy / 2);
+  ASSERT_TRUE(
+      xdotool({"mousemove", std::to_string(grabX), std::to_string(grabY), "mousedown", "1"}));
+  // Several steps, as a hand would move: 150 pixels right and 90 down in all.
+  for (int step = 1; step <= 3; ++step) {
+    ASSERT_TRUE(xdotool(
+        {"mousemove", std::to_string(grabX + 50 * step), std::to_string(grabY + 30 * step)}));
+  }
+  ASSERT_TRUE(xdotool({"mouseup", "1"}));
+  const WindowPos moved = expectWindowLine();
+  EXPECT_EQ(moved.x, p.x + 150);
+  EXPECT_EQ(moved.y, p.y - 90);
+  EXPECT_EQ(moved.cx, p.cx);
+  EXPECT_EQ(moved.cy, p.cy);
+  ASSERT_TRUE(showsAt(moved, kBackground));
+
+  // A press and release without movement leaves it where it is.
+  ASSERT_TRUE(xdotool({"click", "1"}));
+  const WindowPos still = expectWindowLine();
+  EXPECT_EQ(still.x, moved.x);
+  EXPECT_EQ(still.y, moved.y);
+}
+
+TEST_F(E2eApp, FullyCoveredWindowIsNotShowingPartlyCoveredIs) {
+  const WindowPos p = start();
+  ASSERT_TRUE(showsAt(p, kBackground));
+  ASSERT_EQ(app_->waitForLine("showing ", 5000), "showing 1");
+  const int top = display_->height() - (p.y + p.cy);
+
+  const Window partial = display_->coverWindow(p.x, top, p.cx - 1, p.cy, kCover, true);
+  // The answer must stay 1: no line comes within a few checks.
+  EXPECT_EQ(app_->waitForLine("showing ", 1000), std::nullopt);
+  display_->destroyWindow(partial);
+
+  const Window full = display_->coverWindow(p.x - 5, top - 5, p.cx + 10, p.cy + 10, kCover, true);
+  EXPECT_EQ(app_->waitForLine("showing ", 5000), "showing 0");
+  display_->destroyWindow(full);
+  EXPECT_EQ(app_->waitForLine("showing ", 5000), "showing 1");
+}
+
+}  // namespace
