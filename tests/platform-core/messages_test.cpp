@@ -199,3 +199,37 @@ TEST_F(CoreTest, SubclassChainSeesMessagesInOrderAndForwardsTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two threads with queues: a send to the other thread's window whose handling sends back.
+HWND g_mainWindow = 0;
+MRESULT bouncingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_USER + 60)
+    return MRFROMLONG(LONGFROMMR(WinSendMsg(g_mainWindow, WM_USER + 50, mp1, MPFROMLONG(100))) + 1);
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(MessagesTest, SendsAcrossTwoThreadsThatSendBack) {
+  g_mainWindow = window_;
+  ASSERT_TRUE(WinRegisterClass(hab_, "CoreBouncing", bouncingProc, 0, sizeof(void *)));
+  std::atomic<HWND> other{0};
+  std::thread worker([&] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    other = WinCreateWindow(HWND_OBJECT, "CoreBouncing", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 8, nullptr,
+                            nullptr);
+    QMSG msg;
+    while (WinGetMsg(hab, &msg, 0, 0, 0)) WinDispatchMsg(hab, &msg);
+    WinDestroyMsgQueue(hmq);
+  });
+  while (!other) std::this_thread::yield();
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(other, WM_USER + 60, MPFROMLONG(20), MPVOID)), 121);
+  WinPostMsg(other, WM_QUIT, MPVOID, MPVOID);
+  worker.join();
+  // The worker's queue and windows are gone: a send fails instead of waiting.
+  EXPECT_EQ(WinSendMsg(other, WM_USER + 60, MPVOID, MPVOID), nullptr);
+  EXPECT_EQ(WinGetLastError(hab_), static_cast<ERRORID>(PMERR_INVALID_HWND));
+}
+
+}  // namespace

@@ -276,17 +276,7 @@ PMAPI void PmInjectMouse(LONG x, LONG y, ULONG button, ULONG action) {
   POINTL p{x, y};
   backend().setPointerPosition(p);
   HWND top = g_capture ? topLevelOf(g_capture) : 0;
-  if (!top) {
-    std::lock_guard<std::recursive_mutex> lock(treeLock());
-    for (HWND h : desktopWindow().children) {
-      WindowPtr w = findWindow(h);
-      if (w && (w->style & WS_VISIBLE) && p.x >= w->x && p.x < w->x + w->cx && p.y >= w->y &&
-          p.y < w->y + w->cy) {
-        top = h;
-        break;
-      }
-    }
-  }
+  if (!top) top = topLevelAt(p);
   int b = (action == PM_MOUSE_MOVE) ? 0 : static_cast<int>(button);
   sink().pointerEvent(top, p, b, action == PM_MOUSE_DOWN, false, 0, nowMs());
 }

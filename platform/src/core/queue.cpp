@@ -42,6 +42,16 @@ bool matches(const QMSG &m, HWND filter, ULONG first, ULONG last) {
   return m.msg >= first && m.msg <= last;
 }
 
+void endCall(CrossThreadCall &call, bool abandoned) {
+  {
+    std::lock_guard<std::mutex> lock(call.mutex);
+    call.done = true;
+    call.abandoned = abandoned;
+    call.cv.notify_all();
+  }
+  if (call.waiter) wakeQueue(*call.waiter);
+}
+
 void runCalls(Queue &q) {
   for (;;) {
     std::shared_ptr<CrossThreadCall> call;
@@ -52,10 +62,13 @@ void runCalls(Queue &q) {
       q.calls.pop_front();
     }
     call->run();
-    std::lock_guard<std::mutex> lock(call->mutex);
-    call->done = true;
-    call->cv.notify_all();
+    endCall(*call, false);
   }
+}
+
+bool callEnded(CrossThreadCall &call) {
+  std::lock_guard<std::mutex> lock(call.mutex);
+  return call.done;
 }
 
 // A due timer becomes one WM_TIMER; missed periods are not caught up, as on the original.
@@ -130,35 +143,29 @@ bool callOnQueueThread(const std::shared_ptr<Queue> &q, std::function<void()> fn
   }
   auto call = std::make_shared<CrossThreadCall>();
   call->run = std::move(fn);
+  call->waiter = t_queue;
   {
     std::lock_guard<std::mutex> lock(q->mutex);
     if (!q->alive) return false;
     q->calls.push_back(call);
   }
   wakeQueue(*q);
-  std::shared_ptr<Queue> own = t_queue;
-  std::unique_lock<std::mutex> lock(call->mutex);
-  while (!call->done) {
-    if (own) {
-      // Serve calls made to this thread meanwhile, so that two threads sending to each other
-      // do not wait for ever.
-      lock.unlock();
+  if (std::shared_ptr<Queue> own = call->waiter) {
+    // Serve calls made to this thread meanwhile, so that two threads sending to each other do
+    // not wait for ever; the end of the call wakes this queue.
+    for (;;) {
+      drainWakeFd(*own);
       runCalls(*own);
-      lock.lock();
-      call->cv.wait_for(lock, std::chrono::milliseconds(5));
-    } else {
-      call->cv.wait(lock);
+      if (callEnded(*call)) break;
+      struct pollfd fd = {own->wakeFd, POLLIN, 0};
+      poll(&fd, 1, -1);
     }
-    std::lock_guard<std::mutex> qlock(q->mutex);
-    if (!q->alive && !call->done) {
-      auto it = std::find(q->calls.begin(), q->calls.end(), call);
-      if (it != q->calls.end()) {
-        q->calls.erase(it);
-        return false;
-      }
-    }
+  } else {
+    std::unique_lock<std::mutex> lock(call->mutex);
+    call->cv.wait(lock, [&] { return call->done; });
   }
-  return true;
+  std::lock_guard<std::mutex> lock(call->mutex);
+  return !call->abandoned;
 }
 
 void removeTimersOf(HWND hwnd) {
@@ -280,10 +287,7 @@ PMAPI BOOL WinDestroyMsgQueue(HMQ hmq) {
     pending.swap(q->calls);
     q->posted.clear();
   }
-  for (auto &call : pending) {
-    std::lock_guard<std::mutex> lock(call->mutex);
-    call->cv.notify_all();
-  }
+  for (auto &call : pending) endCall(*call, true);
   t_queue.reset();
   return TRUE;
 }

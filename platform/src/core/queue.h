@@ -19,9 +19,15 @@
 
 namespace pm {
 
+struct Queue;
+
+// A call that another thread waits for; the waiting thread's queue (if it has one) is woken
+// when the call ends, so that it can go on serving calls made to it meanwhile.
 struct CrossThreadCall {
   std::function<void()> run;
+  std::shared_ptr<Queue> waiter;
   bool done = false;
+  bool abandoned = false;  // the target queue went away before running it
   std::mutex mutex;
   std::condition_variable cv;
 };
