@@ -18,7 +18,6 @@
 // alarms are handed to their thread in alarmscheduler.
 #include "tamzel.h"
 
-#include <assert.h>
 #include <unistd.h>
 
 #include <climits>
@@ -34,6 +33,11 @@
 #include "pm/dos.h"
 #include "pm/window.h"
 #include "quicksetupinterface.h"
+
+// The C library's assertion failure, which <assert.h> declares only while assertions are
+// compiled in; the program ends through it in every build when the window system fails.
+extern "C" [[noreturn]] void __assert_fail(const char *assertion, const char *file,
+                                           unsigned int line, const char *function) noexcept;
 
 ProgramSettings programSettings;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "pm/dos.h"
@@ -28,7 +29,7 @@ class AlarmHandOver : public ::testing::Test {
   static void setAlarm(int index, uint16_t mode, uint32_t time, const char *message) {
     glbAlarmCntl[index].alarmMode = mode;
     glbAlarmCntl[index].alarmTime = time;
-    strncpy(glbAlarmCntl[index].alarmMessage, message, ALARM_MESSAGE_SIZE - 1);
+    snprintf(glbAlarmCntl[index].alarmMessage, ALARM_MESSAGE_SIZE, "%s", message);
   }
 };
 

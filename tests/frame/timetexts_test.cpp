@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -20,8 +21,8 @@ NationalSettings national(uint8_t iTime, const char *sTime, uint8_t iDate, const
   settings.sTime[0] = sTime[0];
   settings.iDate = iDate;
   settings.sDate[0] = sDate[0];
-  strncpy(settings.s1159, s1159, sizeof settings.s1159 - 1);
-  strncpy(settings.s2359, s2359, sizeof settings.s2359 - 1);
+  snprintf(settings.s1159, sizeof settings.s1159, "%s", s1159);
+  snprintf(settings.s2359, sizeof settings.s2359, "%s", s2359);
   return settings;
 }
 
@@ -186,7 +187,7 @@ TEST(ZoneLabel, PrefersTableZoneThenLocalAbbreviationThenNoonText) {
   };
   for (const ZoneLabelCase &c : cases) {
     NationalSettings settings = national(c.iTime, ":", 0, "/");
-    strncpy(settings.tzAbbrev, c.tzAbbrev, sizeof settings.tzAbbrev - 1);
+    snprintf(settings.tzAbbrev, sizeof settings.tzAbbrev, "%s", c.tzAbbrev);
     char text[24];
     formatZoneLabel(text, sizeof text, settings, c.tableZone, c.showZoneAbbrev, c.zoneHour);
     EXPECT_STREQ(text, c.expected) << (c.tableZone ? c.tableZone : "local") << " iTime "
