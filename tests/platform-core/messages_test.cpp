@@ -233,3 +233,53 @@ TEST_F(MessagesTest, SendsAcrossTwoThreadsThatSendBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The messages a dialog procedure sees over a dialog's life, in order.
+std::vector<Seen> g_dialogSeen;
+MRESULT sequenceDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+    case WM_SHOW:
+    case WM_ACTIVATE:
+    case WM_COMMAND:
+    case WM_DESTROY:
+    case WM_SIZE:
+      g_dialogSeen.push_back({static_cast<ULONG>(LONGFROMMP(mp1)), msg});
+      break;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+const PMDLGITEM kSequenceItems[] = {
+    {0, WC_FRAME, 901, WS_VISIBLE, "Sequence", 10, 10, 80, 40, nullptr, nullptr, FCF_BORDER},
+    {1, WC_BUTTON, DID_OK, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, "OK", 5, 5, 30, 12, nullptr,
+     nullptr, 0},
+};
+const PMDLGTEMPLATE kSequenceDialogs[] = {{901, kSequenceItems, 2}};
+const PMRESOURCES kSequenceResources = {kSequenceDialogs, 1, nullptr, 0, nullptr, 0,
+                                        nullptr,          0, nullptr, 0, nullptr, 0};
+
+TEST_F(CoreTest, DialogLifeFollowsTheMessageTable) {
+  PmRegisterModuleResources(nullptr, &kSequenceResources);
+  g_dialogSeen.clear();
+  HWND dlg = WinLoadDlg(HWND_DESKTOP, 0, sequenceDialogProc, 0, 901, nullptr);
+  ASSERT_NE(dlg, 0u);
+  HWND ok = WinWindowFromID(dlg, DID_OK);
+  // mp1 of WM_INITDLG is the first tab stop; the low word of its handle is what the table keeps.
+  const std::vector<Seen> opened = {{static_cast<ULONG>(LONGFROMMP(MPFROMHWND(ok))), WM_INITDLG},
+                                    {TRUE, WM_SHOW},
+                                    {TRUE, WM_ACTIVATE}};
+  EXPECT_EQ(g_dialogSeen, opened);
+  g_dialogSeen.clear();
+  WinSendMsg(ok, BM_CLICK, MPFROMLONG(FALSE), MPVOID);
+  PmProcessPending(hab_);
+  const std::vector<Seen> closed = {{DID_OK, WM_COMMAND}, {FALSE, WM_SHOW}};
+  EXPECT_EQ(g_dialogSeen, closed);
+  g_dialogSeen.clear();
+  WinDestroyWindow(dlg);
+  EXPECT_EQ(g_dialogSeen, (std::vector<Seen>{{0, WM_DESTROY}}));
+}
+
+}  // namespace

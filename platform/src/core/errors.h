@@ -10,5 +10,7 @@ namespace pm {
 void setError(ERRORID id, const char *message);
 // Records PMERR_INVALID_HWND for a handle that names no window.
 void setInvalidWindowError(HWND hwnd);
+// True, recording PMERR_INVALID_PARAMETER, when a pointer parameter is missing.
+bool missing(const void *p);
 
 }  // namespace pm

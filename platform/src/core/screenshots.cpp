@@ -72,7 +72,7 @@ PMAPI BOOL PmSaveScreenPng(PCSZ path) {
 
 PMAPI BOOL PmSaveWindowPng(HWND hwnd, PCSZ path) {
   WindowPtr w = checkWindow(hwnd);
-  if (!w || !path) return FALSE;
+  if (!w || missing(path)) return FALSE;
   HWND top = w->native ? hwnd : topLevelOf(hwnd);
   if (!top) {
     setError(PMERR_INVALID_HWND, "The window is not on the screen");

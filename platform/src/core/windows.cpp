@@ -478,7 +478,7 @@ PMAPI HWND WinWindowFromID(HWND hwndParent, ULONG id) {
 
 PMAPI BOOL WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch) {
   WindowPtr w = checkWindow(hwnd);
-  if (!w || !pch || cchMax <= 0 || !w->cls) return FALSE;
+  if (!w || missing(pch) || cchMax <= 0 || !w->cls) return FALSE;
   std::strncpy(pch, w->cls->name.c_str(), cchMax - 1);
   pch[cchMax - 1] = '\0';
   return TRUE;
@@ -494,7 +494,7 @@ PMAPI BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
 
 PMAPI LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer) {
   WindowPtr w = checkWindow(hwnd);
-  if (!w || !pchBuffer || cchBufferMax <= 0) return 0;
+  if (!w || missing(pchBuffer) || cchBufferMax <= 0) return 0;
   return LONGFROMMR(
       callWindowProc(w, WM_QUERYWINDOWPARAMS, MPFROMP(pchBuffer), MPFROMLONG(cchBufferMax)));
 }
@@ -603,7 +603,7 @@ PMAPI BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LON
 
 PMAPI BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
   WindowPtr w = checkWindow(hwnd);
-  if (!w || !pswp) return FALSE;
+  if (!w || missing(pswp)) return FALSE;
   *pswp = SWP{};
   pswp->x = w->x;
   pswp->y = w->y;
@@ -616,7 +616,7 @@ PMAPI BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
 
 PMAPI BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
   WindowPtr w = checkWindow(hwnd);
-  if (!w || !prclDest) return FALSE;
+  if (!w || missing(prclDest)) return FALSE;
   *prclDest = RECTL{0, 0, w->cx, w->cy};
   return TRUE;
 }
@@ -624,7 +624,7 @@ PMAPI BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
 PMAPI BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
   WindowPtr from = checkWindow(hwndFrom ? hwndFrom : HWND_DESKTOP);
   WindowPtr to = checkWindow(hwndTo ? hwndTo : HWND_DESKTOP);
-  if (!from || !to || (!prgptl && cwpt > 0)) return FALSE;
+  if (!from || !to || (cwpt > 0 && missing(prgptl))) return FALSE;
   POINTL a = originOnDesktop(*from), b = originOnDesktop(*to);
   for (LONG i = 0; i < cwpt; ++i) {
     prgptl[i].x += a.x - b.x;
@@ -635,7 +635,7 @@ PMAPI BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG c
 
 PMAPI HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
   WindowPtr parent = checkWindow(hwnd);
-  if (!parent || !pptl) return 0;
+  if (!parent || missing(pptl)) return 0;
   return windowFromPoint(hwnd, *pptl, fChildren != FALSE, false);
 }
 

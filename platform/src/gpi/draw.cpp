@@ -18,14 +18,14 @@ void pixelCentre(const PresentationSpace &ps, POINTL p, double *x, double *y) {
 
 PMAPI BOOL GpiMove(HPS hps, PPOINTL pptl) {
   auto ps = checkPS(hps);
-  if (!ps || !pptl) return FALSE;
+  if (!ps || missing(pptl)) return FALSE;
   ps->position = *pptl;
   return TRUE;
 }
 
 PMAPI LONG GpiLine(HPS hps, PPOINTL pptl) {
   auto ps = checkPS(hps);
-  if (!ps || !pptl) return GPI_ERROR;
+  if (!ps || missing(pptl)) return GPI_ERROR;
   double x0, y0, x1, y1;
   pixelCentre(*ps, ps->position, &x0, &y0);
   pixelCentre(*ps, *pptl, &x1, &y1);
@@ -41,7 +41,7 @@ PMAPI LONG GpiLine(HPS hps, PPOINTL pptl) {
 
 PMAPI LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptl, LONG, LONG) {
   auto ps = checkPS(hps);
-  if (!ps || !pptl) return GPI_ERROR;
+  if (!ps || missing(pptl)) return GPI_ERROR;
   // Both corners belong to the box.
   RECTL r{std::min(ps->position.x, pptl->x), std::min(ps->position.y, pptl->y),
           std::max(ps->position.x, pptl->x) + 1, std::max(ps->position.y, pptl->y) + 1};
@@ -72,7 +72,7 @@ PMAPI BOOL GpiErase(HPS hps) {
 
 PMAPI BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
   auto ps = checkPS(hps);
-  if (!ps || !prcl) return FALSE;
+  if (!ps || missing(prcl)) return FALSE;
   ps->rectangle(*prcl);
   ps->setSource(resolveColor(*ps, lColor, false));
   cairo_fill(ps->cr);
@@ -81,7 +81,7 @@ PMAPI BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
 
 PMAPI BOOL WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore, LONG, ULONG) {
   auto ps = checkPS(hps);
-  if (!ps || !prcl) return FALSE;
+  if (!ps || missing(prcl)) return FALSE;
   const RECTL r = *prcl;
   cx = std::max<LONG>(cx, 0);
   cy = std::max<LONG>(cy, 0);

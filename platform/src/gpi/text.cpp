@@ -140,7 +140,7 @@ PMAPI BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2,
 
 PMAPI BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
   auto ps = checkPS(hps);
-  if (!ps || !pfmMetrics || lMetricsLength <= 0) return FALSE;
+  if (!ps || missing(pfmMetrics) || lMetricsLength <= 0) return FALSE;
   FontPixels px = fontPixels(ps->font);
   FONTMETRICS fm{};
   std::snprintf(fm.szFamilyname, sizeof fm.szFamilyname, "%s", ps->font.family.c_str());
