@@ -4,7 +4,6 @@
 // private Xvfb.
 //   x11bench [--seconds N] [--program PATH [ARGS...]]
 // By default the program is e2eapp --clock beside this bench (build/bin/e2eapp).
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,23 +31,20 @@ struct Figures {
 };
 
 struct Sample {
-  long cpuTicks = 0;
+  double cpuMs = 0;
   long wakeups = 0;
 };
 
+// CPU time from the scheduler's own accounting (nanoseconds, /proc/PID/task/*/schedstat): the
+// clock ticks of /proc/PID/stat are too coarse for programs that sleep nearly all the time.
 Sample sample(pid_t pid) {
   Sample s;
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // Fields after the command's closing parenthesis; utime and stime are fields 14 and 15.
-  std::istringstream rest(text.substr(text.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i <= 15 && rest >> field; ++i) {
-    if (i == 14 || i == 15) s.cpuTicks += std::stol(field);
-  }
   const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
   std::error_code error;
   for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    long long runNs = 0;
+    if (schedstat >> runNs) s.cpuMs += runNs / 1e6;
     std::ifstream status(task.path() / "status");
     std::string line;
     while (std::getline(status, line)) {
@@ -101,7 +96,7 @@ bool measure(e2e::VirtualDisplay &display, const std::vector<std::string> &argv,
   const Sample last = sample(process.pid());
   figures.rssKb = residentKb(process.pid());
   const double scale = 60.0 / seconds;
-  figures.cpuMsPerMinute = (last.cpuTicks - first.cpuTicks) * 1000.0 / sysconf(_SC_CLK_TCK) * scale;
+  figures.cpuMsPerMinute = (last.cpuMs - first.cpuMs) * scale;
   figures.wakeupsPerMinute = (last.wakeups - first.wakeups) * scale;
   return process.running();
 }
@@ -142,7 +137,7 @@ int main(int argc, char **argv) {
   std::printf("over %d s on Xvfb %s, per minute\n", seconds, display.name().c_str());
   std::printf("%-24s %12s %12s %10s\n", "", program[0].substr(program[0].rfind('/') + 1).c_str(),
               "xclock", "ratio");
-  std::printf("%-24s %12.1f %12.1f %10.2f\n", "CPU ms per minute", ours.cpuMsPerMinute,
+  std::printf("%-24s %12.2f %12.2f %10.2f\n", "CPU ms per minute", ours.cpuMsPerMinute,
               theirs.cpuMsPerMinute, ratio(ours.cpuMsPerMinute, theirs.cpuMsPerMinute));
   std::printf("%-24s %12.0f %12.0f %10.2f\n", "wake-ups per minute", ours.wakeupsPerMinute,
               theirs.wakeupsPerMinute, ratio(ours.wakeupsPerMinute, theirs.wakeupsPerMinute));

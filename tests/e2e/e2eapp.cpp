@@ -4,8 +4,9 @@
 // output, one line each:
 //   window X Y CX CY     its position and size (desktop pixels) when opened and after a drag
 //   command ID           a command arrived
-//   showing 0|1          WinIsWindowShowing, when its answer changes (checked every 200 ms)
-// Options: --clock shows the time in the text field, updated by a one-second timer.
+//   showing 0|1          WinIsWindowShowing, when its answer changes (with --showing)
+// Options: --clock shows the time in the text field, updated by a one-second timer;
+// --showing checks WinIsWindowShowing every 200 ms.
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -39,8 +40,9 @@ PM_DEFINE_MODULE_RESOURCES(nullptr, kResources)
 
 struct AppState {
   POINTL dragOrigin{};
-  int showing = -1;
+  int lastShowing = -1;
   bool clock = false;
+  bool showing = false;
 };
 AppState app;
 
@@ -60,7 +62,7 @@ void showTime(HWND hwnd) {
 MRESULT dialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      WinStartTimer(0, hwnd, kShowingTimer, 200);
+      if (app.showing) WinStartTimer(0, hwnd, kShowingTimer, 200);
       if (app.clock) {
         showTime(hwnd);
         WinStartTimer(0, hwnd, kClockTimer, 1000);
@@ -71,8 +73,8 @@ MRESULT dialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         showTime(hwnd);
       } else if (SHORT1FROMMP(mp1) == kShowingTimer) {
         const int showing = WinIsWindowShowing(hwnd) ? 1 : 0;
-        if (showing != app.showing) std::printf("showing %d\n", showing);
-        app.showing = showing;
+        if (showing != app.lastShowing) std::printf("showing %d\n", showing);
+        app.lastShowing = showing;
       }
       return 0;
     case WM_BUTTON1DOWN:
@@ -111,7 +113,10 @@ MRESULT dialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 int main(int argc, char **argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  for (int i = 1; i < argc; ++i) app.clock |= std::strcmp(argv[i], "--clock") == 0;
+  for (int i = 1; i < argc; ++i) {
+    app.clock |= std::strcmp(argv[i], "--clock") == 0;
+    app.showing |= std::strcmp(argv[i], "--showing") == 0;
+  }
   const HAB hab = WinInitialize(0);
   const HMQ hmq = WinCreateMsgQueue(hab, 0);
   if (!hmq) return 1;

@@ -57,7 +57,7 @@ class E2eApp : public ::testing::Test {
     env.push_back("TAMZEL_SYSTEM_PROFILE=" + (folder_ / "system.db").string());
     env.push_back("TAMZEL_BEEP_LOG=" + (folder_ / "beeps.log").string());
     env.push_back("TAMZEL_SCALE=1");
-    app_ = std::make_unique<Process>(std::vector<std::string>{program_}, env, true);
+    app_ = std::make_unique<Process>(std::vector<std::string>{program_, "--showing"}, env, true);
     return expectWindowLine();
   }
 
