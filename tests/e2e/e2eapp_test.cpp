@@ -150,4 +150,13 @@ TEST_F(E2eApp, FullyCoveredWindowIsNotShowingPartlyCoveredIs) {
   EXPECT_EQ(app_->waitForLine("showing ", 5000), "showing 1");
 }
 
+TEST_F(E2eApp, LosingTheDisplayEndsTheProgramWithStatus1) {
+  const WindowPos p = start();
+  ASSERT_TRUE(showsAt(p, kBackground));
+  display_->killServer();
+  const auto status = app_->wait(10000);
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_EQ(*status, 1);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 #include <cairo.h>
+#include <signal.h>
 
 #include <chrono>
 #include <thread>
@@ -28,6 +29,13 @@ VirtualDisplay::~VirtualDisplay() {
   if (connection_) XCloseDisplay(connection_);
   windowManager_.reset();
   server_.reset();
+}
+
+void VirtualDisplay::killServer() {
+  if (connection_) XCloseDisplay(connection_);
+  connection_ = nullptr;
+  kill(server_->pid(), SIGKILL);
+  server_->wait(5000);
 }
 
 std::vector<std::string> VirtualDisplay::environment() const {

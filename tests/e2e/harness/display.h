@@ -30,6 +30,9 @@ class VirtualDisplay {
   int height() const { return height_; }
   pid_t serverPid() const { return server_->pid(); }
 
+  // Ends the server as if it crashed (the test's own connection is closed first).
+  void killServer();
+
   // Starts openbox and waits until it manages windows.
   bool startWindowManager();
 
