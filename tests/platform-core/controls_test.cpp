@@ -223,3 +223,35 @@ TEST_F(CoreTest, MessageBoxTestHookAnswersAndRemembers) {
 }
 
 }  // namespace
+
+namespace {
+
+ULONG g_notified = 0;
+MRESULT notifiedProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CONTROL && SHORT2FROMMP(mp1) == BN_CLICKED) g_notified = SHORT1FROMMP(mp1);
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(ControlsTest, GroupBoxLetsTheControlsInsideItShowAndBeClicked) {
+  WinRegisterClass(hab_, "CoreNotified", notifiedProc, 0, sizeof(void *));
+  HWND owner = WinCreateWindow(HWND_OBJECT, "CoreNotified", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1,
+                               nullptr, nullptr);
+  // The group box comes first, so it is above the check box in the z-order.
+  WinCreateWindow(frame_, WC_STATIC, "Group", WS_VISIBLE | SS_GROUPBOX, 50, 50, 200, 100, owner,
+                  HWND_BOTTOM, 20, nullptr, nullptr);
+  HWND check = WinCreateWindow(frame_, WC_BUTTON, "Check", WS_VISIBLE | BS_AUTOCHECKBOX, 60, 60,
+                               100, 20, owner, HWND_BOTTOM, 21, nullptr, nullptr);
+  WinSendMsg(check, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  // The box's mark is drawn (not hidden under the group box): some dark pixel in it.
+  int dark = 0;
+  for (LONG x = 60; x < 75; ++x)
+    for (LONG y = 63; y < 77; ++y)
+      if ((PmQueryScreenPixel(x, y) & 0xFFFFFF) < 0x404040) ++dark;
+  EXPECT_GT(dark, 3);
+  g_notified = 0;
+  PmInjectClick(65, 70, 1);
+  EXPECT_EQ(g_notified, 21u);
+  WinDestroyWindow(owner);
+}
+
+}  // namespace

@@ -117,9 +117,9 @@ void paintText(HWND hwnd, HPS hps, const RECTL &r, ULONG style, StaticState &) {
   drawTextBlock(hps, textOf(hwnd), r, foregroundColor(hwnd, kWindowText), bg, flags);
 }
 
+// A group box draws only its frame and its label: the controls inside it show through.
 void paintGroupBox(HWND hwnd, HPS hps, const RECTL &r, ULONG style, StaticState &) {
   ULONG bg = backgroundColor(hwnd, kDialogBackground);
-  fillRect(hps, r, bg);
   FONTMETRICS fm;
   GpiQueryFontMetrics(hps, sizeof fm, &fm);
   std::string text = textOf(hwnd);
@@ -260,6 +260,7 @@ MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 void registerStaticClass(HAB hab) {
   WinRegisterClass(hab, WC_STATIC, staticProc, 0, sizeof(void *));
+  setClassPointerFilter(WC_STATIC, [](const Window &w) { return kindOf(w.style) == SS_GROUPBOX; });
 }
 
 }  // namespace pm

@@ -162,6 +162,7 @@ HWND windowFromPoint(HWND parent, POINTL pt, bool children, bool forInput) {
   for (HWND h : p->children) {
     WindowPtr c = findWindow(h);
     if (!c || !(c->style & WS_VISIBLE) || c->destroying || !contains(*c, pt)) continue;
+    if (forInput && c->cls && c->cls->passesPointer && c->cls->passesPointer(*c)) continue;
     if (!children) return h;
     return windowFromPoint(h, POINTL{pt.x - c->x, pt.y - c->y}, true, forInput);
   }

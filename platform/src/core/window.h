@@ -28,6 +28,9 @@ struct WindowClass {
   ULONG style = 0;
   ULONG cbWindowData = 0;
   bool popup = false;  // top-level windows of the class are popups (menus, drop-down lists)
+  // When it answers true for a window, the pointer passes through the window to what lies
+  // under it (a group box lets its controls be clicked).
+  bool (*passesPointer)(const struct Window &w) = nullptr;
 };
 
 struct Window {
@@ -85,6 +88,8 @@ WindowPtr registerWindow(std::shared_ptr<Window> w);
 std::shared_ptr<const WindowClass> findClass(const char *name);
 // Makes the top-level windows of a registered class popups (no window manager, input grab).
 void markPopupClass(const char *name);
+// Lets the pointer pass through those windows of a registered class for which filter is true.
+void setClassPointerFilter(const char *name, bool (*filter)(const Window &w));
 
 // Private state of a system control (frame, static, button, ...).
 void *windowClassData(HWND hwnd);

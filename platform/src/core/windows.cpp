@@ -257,6 +257,16 @@ void markPopupClass(const char *name) {
   }
 }
 
+void setClassPointerFilter(const char *name, bool (*filter)(const Window &w)) {
+  std::lock_guard<std::mutex> lock(g_classMutex);
+  auto it = classes().find(name ? name : "");
+  if (it != classes().end()) {
+    auto copy = std::make_shared<WindowClass>(*it->second);
+    copy->passesPointer = filter;
+    it->second = copy;
+  }
+}
+
 void *windowClassData(HWND hwnd) {
   WindowPtr w = findWindow(hwnd);
   return w ? w->classData : nullptr;
@@ -306,7 +316,10 @@ PMAPI BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flSt
   cls->cbWindowData = cbWindowData;
   std::lock_guard<std::mutex> lock(g_classMutex);
   auto &slot = classes()[cls->name];
-  if (slot) cls->popup = slot->popup;
+  if (slot) {
+    cls->popup = slot->popup;
+    cls->passesPointer = slot->passesPointer;
+  }
   slot = cls;
   return TRUE;
 }
