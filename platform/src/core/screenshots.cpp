@@ -87,15 +87,42 @@ PMAPI BOOL PmSaveWindowPng(HWND hwnd, PCSZ path) {
   return ok;
 }
 
+// Reads the pixel from the topmost visible top-level window there, or the desktop colour.
 PMAPI ULONG PmQueryScreenPixel(LONG x, LONG y) {
   startSession();
   SIZEL size = screenSize();
   if (x < 0 || y < 0 || x >= size.cx || y >= size.cy) return 0;
-  cairo_surface_t *screen = composeScreen();
-  const unsigned char *data = cairo_image_surface_get_data(screen);
-  int stride = cairo_image_surface_get_stride(screen);
-  uint32_t pixel;
-  std::memcpy(&pixel, data + (size.cy - 1 - y) * stride + x * 4, sizeof pixel);
-  cairo_surface_destroy(screen);
-  return pixel & 0xFFFFFF;
+  paintEverything();
+  std::vector<HWND> tops;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    tops = desktopWindow().children;
+  }
+  for (HWND h : tops) {
+    WindowPtr w = findWindow(h);
+    if (!w || !(w->style & WS_VISIBLE) || x < w->x || x >= w->x + w->cx || y < w->y ||
+        y >= w->y + w->cy)
+      continue;
+    cairo_surface_t *buffer = backend().backBuffer(h);
+    if (!buffer) break;
+    cairo_surface_flush(buffer);
+    int bx = x - w->x, by = w->cy - 1 - (y - w->y);
+    if (bx >= cairo_image_surface_get_width(buffer) || by >= cairo_image_surface_get_height(buffer))
+      break;
+    uint32_t pixel;
+    std::memcpy(
+        &pixel,
+        cairo_image_surface_get_data(buffer) + by * cairo_image_surface_get_stride(buffer) + bx * 4,
+        sizeof pixel);
+    if ((pixel >> 24) == 0xFF) return pixel & 0xFFFFFF;
+    // A pixel that is not opaque shows what lies under it: compose the screen.
+    cairo_surface_t *screen = composeScreen();
+    std::memcpy(&pixel,
+                cairo_image_surface_get_data(screen) +
+                    (size.cy - 1 - y) * cairo_image_surface_get_stride(screen) + x * 4,
+                sizeof pixel);
+    cairo_surface_destroy(screen);
+    return pixel & 0xFFFFFF;
+  }
+  return kDesktopColor;
 }
