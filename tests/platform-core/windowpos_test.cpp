@@ -63,3 +63,17 @@ TEST_F(WindowPosTest, PositionOffTheScreenComesBackOnIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreTest, RestoringAHiddenWindowKeepsItHidden) {
+  HWND w = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 10, 10, 50, 50, 0, HWND_TOP, 1,
+                           nullptr, nullptr);
+  ASSERT_TRUE(WinStoreWindowPos("Tamzel", "Explanation150", w));
+  WinShowWindow(w, FALSE);
+  ASSERT_TRUE(WinRestoreWindowPos("Tamzel", "Explanation150", w));
+  EXPECT_FALSE(WinIsWindowVisible(w));
+  WinDestroyWindow(w);
+}
+
+}  // namespace

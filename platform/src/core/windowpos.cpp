@@ -2,10 +2,11 @@
 // parameters under an application and key of the user profile, in a small versioned binary
 // record:
 //
-//   "TZWP", version (u16), x, y, cx, cy (i32), flags (u32, bit 0 visible), count (u16),
+//   "TZWP", version (u16), x, y, cx, cy (i32), count (u16),
 //   then count times: id (u32), length (u32), bytes
 //
-// all little-endian.  A record that does not read back exactly is ignored.
+// all little-endian.  A record that does not read back exactly is ignored.  Visibility is not
+// part of it: a window restored while it is hidden stays hidden.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,7 +91,6 @@ PMAPI BOOL WinStoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
   out.u32(static_cast<uint32_t>(w->y));
   out.u32(static_cast<uint32_t>(w->cx));
   out.u32(static_cast<uint32_t>(w->cy));
-  out.u32((w->style & WS_VISIBLE) ? 1u : 0u);
   out.u16(static_cast<uint16_t>(w->presParams.size()));
   for (const auto &[id, value] : w->presParams) {
     out.u32(id);
@@ -127,10 +127,10 @@ PMAPI BOOL WinRestoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
   Reader in(data.data(), size);
   char magic[4];
   uint16_t version = 0, count = 0;
-  uint32_t x, y, cx, cy, flags;
+  uint32_t x, y, cx, cy;
   bool ok = in.bytes(magic, 4) && std::memcmp(magic, kMagic, 4) == 0 && in.u16(&version) &&
             version == kVersion && in.u32(&x) && in.u32(&y) && in.u32(&cx) && in.u32(&cy) &&
-            in.u32(&flags) && in.u16(&count);
+            in.u16(&count);
   std::vector<std::pair<ULONG, std::vector<unsigned char>>> params;
   for (uint16_t i = 0; ok && i < count; ++i) {
     uint32_t id = 0, length = 0;
