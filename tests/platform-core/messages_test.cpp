@@ -283,3 +283,24 @@ TEST_F(CoreTest, DialogLifeFollowsTheMessageTable) {
 }
 
 }  // namespace
+
+namespace {
+
+MRESULT repostingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_USER) WinPostMsg(hwnd, WM_USER, MPVOID, MPVOID);
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(CoreTest, ProcessingPendingMessagesEndsForAWindowThatPostsToItself) {
+  ASSERT_TRUE(WinRegisterClass(hab_, "CoreReposting", repostingProc, 0, sizeof(void *)));
+  HWND w = WinCreateWindow(HWND_OBJECT, "CoreReposting", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr,
+                           nullptr);
+  WinPostMsg(w, WM_USER, MPVOID, MPVOID);
+  EXPECT_GT(PmProcessPending(hab_), 100u);
+  WinDestroyWindow(w);
+  // The message still waiting belongs to a window that is gone: it is dropped unseen.
+  PmProcessPending(hab_);
+  EXPECT_EQ(PmProcessPending(hab_), 0u);
+}
+
+}  // namespace

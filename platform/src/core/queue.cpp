@@ -215,13 +215,17 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
   }
 }
 
+// A window that posts to itself on every message would keep this going for ever; the bound
+// is far above what one turn of a program or test produces.
+constexpr ULONG kMaxPendingDispatches = 10000;
+
 ULONG processPending() {
   std::shared_ptr<Queue> q = t_queue;
   if (!q) return 0;
   ULONG count = 0;
   QMSG m;
   bool quit;
-  while (nextMessage(&m, 0, 0, 0, true, false, &quit)) {
+  while (count < kMaxPendingDispatches && nextMessage(&m, 0, 0, 0, true, false, &quit)) {
     if (quit) {
       // WM_QUIT stays for the program's own loop.
       postToQueue(*q, m);
