@@ -1,5 +1,6 @@
 /* Binds every exported record and function of the libraries by name, as any C program can,
- * and checks that the common modules inside them stay hidden.
+ * checks that the common modules inside them stay hidden, and that the platform layer finds
+ * each library by its short name.
  *
  * Usage: bind_by_name <libtamzelcd.so> <libtamzelcf.so> <libtamzelqs.so> <libtamzelcl.so> */
 #include <dlfcn.h>
@@ -9,6 +10,7 @@
 #include "calendarinstallation.h"
 #include "commondata.h"
 #include "configureinterface.h"
+#include "pm/dos.h"
 #include "quicksetupinterface.h"
 
 static int failures = 0;
@@ -84,6 +86,16 @@ int main(int argc, char **argv) {
 
   bind(cl, "configureCalendarParam");
   bind(cl, "initGlobalCalendarEnv");
+
+  /* Each library finds its own module by its short name, to load its resources. */
+  const char *modules[] = {"tamzelcd", "tamzelcf", "tamzelqs", "tamzelcl"};
+  for (size_t m = 0; m < sizeof modules / sizeof modules[0]; ++m) {
+    HMODULE module = NULLHANDLE;
+    if (DosQueryModuleHandle(modules[m], &module) != NO_ERROR || module == NULLHANDLE) {
+      fprintf(stderr, "%s: module not found by name\n", modules[m]);
+      ++failures;
+    }
+  }
 
   const char *hidden[] = {"setDiagnostics",    "reportInternalError", "queryNationalSettings",
                           "trimBlanks",        "cutAtChar",           "loadTimeZoneTable",

@@ -48,7 +48,7 @@ class ConfigureTest : public ProfileTest {
     ProfileTest::SetUp();
     releaseZoneTexts();
     PrivateFolder::write("timezone.ttx", "EST -5:00 Eastern\nCET 1:00 Central\nIST 5:30 India\n");
-    unsetenv("TZ");
+    TzVariable::unset();
   }
 };
 
@@ -145,7 +145,7 @@ class Reset : public ConfigureTest, public testing::WithParamInterface<std::stri
  protected:
   void SetUp() override {
     ConfigureTest::SetUp();
-    GTEST_FLAG_SET(death_test_style, "fast");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
   }
 };
 
@@ -169,7 +169,7 @@ TEST_P(Reset, KeepsOptionsAndVersionDropsTheRestAndEnds) {
 INSTANTIATE_TEST_SUITE_P(Words, Reset, testing::Values("-xr", "-xreset", "/xr"));
 
 TEST_F(ConfigureTest, ResetOfAFirstRunStoresTheRecordInMemoryAndAnEmptyVersion) {
-  GTEST_FLAG_SET(death_test_style, "fast");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   store("SetupData", "old");
   ASSERT_EQ(installConfigurationSubsystem(kTitle), 1);
 
@@ -203,7 +203,7 @@ class ConfigureFrame : public ConfigureTest, public testing::WithParamInterface<
 
 TEST_P(ConfigureFrame, HandsOverTheOptionsAndTheLocalZone) {
   const FrameCase &c = GetParam();
-  if (c.tz != nullptr) setenv("TZ", c.tz, 1);
+  if (c.tz != nullptr) TzVariable::set(c.tz);
   if (c.iTime != nullptr) store("iTime", c.iTime, "PM_National");
   store("Version", kVersion);
   ConfigEnvironment record{};
@@ -225,7 +225,7 @@ TEST_P(ConfigureFrame, HandsOverTheOptionsAndTheLocalZone) {
   EXPECT_EQ(std::string(abbrev), c.expectedAbbrev);
   EXPECT_EQ(offset, c.expectedOffset);
   EXPECT_EQ(showZoneAbbrev, c.expectedShowZoneAbbrev);
-  unsetenv("TZ");
+  TzVariable::unset();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,10 +16,10 @@ class National : public ProfileTest {
  protected:
   void SetUp() override {
     ProfileTest::SetUp();
-    unsetenv("TZ");
+    TzVariable::unset();
     std::memset(&settings, 0x5a, sizeof settings);
   }
-  void TearDown() override { unsetenv("TZ"); }
+  void TearDown() override { TzVariable::unset(); }
 
   void storeNational(const char *key, const char *value) {
     ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "PM_National", key, value));
@@ -67,7 +67,7 @@ void PrintTo(const TzCase &c, std::ostream *out) { *out << "TZ=" << caseText(c.t
 class TzScan : public National, public testing::WithParamInterface<TzCase> {};
 
 TEST_P(TzScan, ReadsNameAndNegatedOffset) {
-  setenv("TZ", GetParam().tz.c_str(), 1);
+  TzVariable::set(GetParam().tz);
   queryNationalSettings(&settings);
   EXPECT_EQ(std::string(settings.tzAbbrev), GetParam().abbrev);
   EXPECT_EQ(settings.tzOffset, GetParam().offset);
@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TzCase{"ABC" + std::string(297, '7'), "ABC", -INT32_MAX}));
 
 TEST_F(National, WithoutTzTheZoneIsEmpty) {
-  setenv("TZ", "EST5", 1);
+  TzVariable::set("EST5");
   queryNationalSettings(&settings);
-  unsetenv("TZ");
+  TzVariable::unset();
   queryNationalSettings(&settings);
   EXPECT_STREQ(settings.tzAbbrev, "");
   EXPECT_EQ(settings.tzOffset, -1);
