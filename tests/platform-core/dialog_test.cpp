@@ -52,22 +52,24 @@ enum : USHORT {
   kBlue = 12,
   kPicture = 13,
   kNote = 14,
+  kHidden = 15,
   kCancel = DID_CANCEL
 };
 
 const PMDLGITEM kItems[] = {
     {0, WC_FRAME, 100, WS_VISIBLE, "Test dialog", 20, 20, 120, 70, kFramePres, nullptr, FCF_BORDER},
-    {1, WC_STATIC, kText, SS_TEXT | DT_CENTER | DT_VCENTER, "12:34", 5, 45, 60, 20, kTextPres,
-     nullptr, 0},
-    {1, WC_STATIC, kRed, SS_FGNDRECT, "", 70, 45, 20, 20, kRedPres, nullptr, 0},
-    {1, WC_STATIC, kBlue, SS_BKGNDRECT, "", 95, 45, 20, 20, kBluePres, nullptr, 0},
-    {1, WC_STATIC, kPicture, SS_BITMAP, "#1105", 5, 20, 30, 20, nullptr, nullptr, 0},
-    {1, WC_STATIC, kNote, SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
+    {1, WC_STATIC, kText, WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER, "12:34", 5, 45, 60, 20,
+     kTextPres, nullptr, 0},
+    {1, WC_STATIC, kRed, WS_VISIBLE | SS_FGNDRECT, "", 70, 45, 20, 20, kRedPres, nullptr, 0},
+    {1, WC_STATIC, kBlue, WS_VISIBLE | SS_BKGNDRECT, "", 95, 45, 20, 20, kBluePres, nullptr, 0},
+    {1, WC_STATIC, kPicture, WS_VISIBLE | SS_BITMAP, "#1105", 5, 20, 30, 20, nullptr, nullptr, 0},
+    {1, WC_STATIC, kNote, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
      "A longer note that has to wrap onto lines", 40, 18, 75, 24, nullptr, nullptr, 0},
-    {1, WC_BUTTON, DID_OK, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, "~OK", 5, 3, 40, 12,
-     kButtonPres, nullptr, 0},
-    {1, WC_BUTTON, kCancel, BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 50, 3, 40, 12, nullptr, nullptr,
-     0},
+    {1, WC_BUTTON, DID_OK, WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, "~OK",
+     5, 3, 40, 12, kButtonPres, nullptr, 0},
+    {1, WC_BUTTON, kCancel, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 50, 3, 40, 12,
+     nullptr, nullptr, 0},
+    {1, WC_STATIC, kHidden, SS_TEXT, "shown later", 95, 3, 20, 12, nullptr, nullptr, 0},
 };
 
 PMBITMAPDEF g_bitmaps[1];
@@ -148,6 +150,15 @@ TEST_F(DialogTest, DrawsItsControls) {
   // The default button keeps its own background colour.
   WinQueryWindowRect(WinWindowFromID(dlg_, DID_OK), &r);
   EXPECT_EQ(pixelOf(DID_OK, 6, 6), 0x7C42BCu);
+}
+
+TEST_F(DialogTest, ItemsWithoutVisibleStyleWaitToBeShown) {
+  HWND hidden = WinWindowFromID(dlg_, kHidden);
+  ASSERT_NE(hidden, 0u);
+  EXPECT_FALSE(WinIsWindowVisible(hidden));
+  EXPECT_TRUE(WinIsWindowVisible(WinWindowFromID(dlg_, kText)));
+  WinShowWindow(hidden, TRUE);
+  EXPECT_TRUE(WinIsWindowVisible(hidden));
 }
 
 TEST_F(DialogTest, EnterEscapeAndMnemonicsCommandTheDialog) {

@@ -254,8 +254,8 @@ MRESULT sequenceDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 const PMDLGITEM kSequenceItems[] = {
     {0, WC_FRAME, 901, WS_VISIBLE, "Sequence", 10, 10, 80, 40, nullptr, nullptr, FCF_BORDER},
-    {1, WC_BUTTON, DID_OK, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, "OK", 5, 5, 30, 12, nullptr,
-     nullptr, 0},
+    {1, WC_BUTTON, DID_OK, WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, "OK", 5, 5, 30, 12,
+     nullptr, nullptr, 0},
 };
 const PMDLGTEMPLATE kSequenceDialogs[] = {{901, kSequenceItems, 2}};
 const PMRESOURCES kSequenceResources = {kSequenceDialogs, 1, nullptr, 0, nullptr, 0,

@@ -10,9 +10,10 @@ const PMSTRINGDEF kStrings[] = {
 
 const PMDLGITEM kItems[] = {
     {0, WC_FRAME, 500, WS_VISIBLE, "Library dialog", 10, 10, 100, 50, nullptr, nullptr, FCF_BORDER},
-    {1, WC_STATIC, 501, SS_TEXT | DT_LEFT, "Hello", 5, 30, 80, 10, nullptr, nullptr, 0},
-    {1, WC_BUTTON, DID_OK, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, "OK", 5, 5, 40, 12, nullptr,
-     nullptr, 0},
+    {1, WC_STATIC, 501, WS_VISIBLE | SS_TEXT | DT_LEFT, "Hello", 5, 30, 80, 10, nullptr, nullptr,
+     0},
+    {1, WC_BUTTON, DID_OK, WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, "OK", 5, 5, 40, 12,
+     nullptr, nullptr, 0},
 };
 
 const PMDLGTEMPLATE kDialogs[] = {{500, kItems, sizeof kItems / sizeof kItems[0]}};

@@ -258,12 +258,12 @@ HWND createDialog(HWND parent, HWND owner, PFNWP dlgProc, HMODULE hmod, const PM
       return 0;
     }
     parents.resize(it.depth);
-    // Dialog items are visible unless the template hides them by WS_DISABLED alone; the
-    // resource compiler of the original platform made them visible by default.
-    HWND item = WinCreateWindow(
-        parents.back(), it.cls, it.text, it.style | WS_VISIBLE, toPixels(it.x, du.x),
-        toPixels(it.y, du.y), toPixels(it.cx, du.x), toPixels(it.cy, du.y), frame, HWND_BOTTOM,
-        it.id, const_cast<void *>(it.ctlData), const_cast<PMPRESPARAMDEF *>(it.pres));
+    // An item is visible when its template style says WS_VISIBLE (hidden items are shown
+    // later by the program).
+    HWND item = WinCreateWindow(parents.back(), it.cls, it.text, it.style, toPixels(it.x, du.x),
+                                toPixels(it.y, du.y), toPixels(it.cx, du.x), toPixels(it.cy, du.y),
+                                frame, HWND_BOTTOM, it.id, const_cast<void *>(it.ctlData),
+                                const_cast<PMPRESPARAMDEF *>(it.pres));
     if (!item) {
       WinDestroyWindow(frame);
       return 0;
