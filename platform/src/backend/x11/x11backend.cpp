@@ -62,7 +62,6 @@ struct NativeWindow {
   cairo_surface_t *back = nullptr;
   XImage *image = nullptr;
   PixelRect wanted;              // where the core put the window, in root pixels
-  PixelRect actual;              // where the server last said it is
   int placementChecks = 0;       // re-assertions of `wanted` still allowed
   unsigned long moveSerial = 0;  // request number of the latest move or resize we asked for
   bool mapped = false;
@@ -426,7 +425,6 @@ void X11Backend::createWindow(const NativeWindowDesc &desc) {
   window.kind = desc.kind;
   window.parent = root_;
   window.wanted = toRoot(desc.rect);
-  window.actual = window.wanted;
 
   XSetWindowAttributes attributes{};
   unsigned long mask = CWColormap | CWBorderPixel | CWBackPixmap | CWBitGravity | CWEventMask;
@@ -924,17 +922,10 @@ void X11Backend::onConfigure(const XConfigureEvent &event, EventSink &sink) {
   // Events of a reparented window are relative to its frame, and the synthetic ones that
   // window managers send may describe a state already past: ask the server.
   if (window->parent != root_ || event.send_event) now = rootGeometry(window->xid);
-  if (now.width != window->image->width || now.height != window->image->height) {
-    allocateBackBuffer(*window, now.width, now.height);
-  }
   // An event from before our latest move describes a place already left; while a drag moves
   // the window many times it must not count as the manager's doing.
   const bool stale = event.serial < window->moveSerial;
-  if (window->managed() && window->mapped && !stale) {
-    reconcilePosition(*window, now, sink);
-  } else {
-    window->actual = now;
-  }
+  if (window->managed() && window->mapped && !stale) reconcilePosition(*window, now, sink);
 }
 
 // Window managers place and constrain windows by their own rules.  The program places its
@@ -942,7 +933,6 @@ void X11Backend::onConfigure(const XConfigureEvent &event, EventSink &sink) {
 // that persists (or that comes when nothing was asked) is the user's or the manager's move,
 // and the core learns it.
 void X11Backend::reconcilePosition(NativeWindow &window, const PixelRect &now, EventSink &sink) {
-  window.actual = now;
   const PixelRect &wanted = window.wanted;
   const bool asWanted = now.x == wanted.x && now.y == wanted.y && now.width == wanted.width &&
                         now.height == wanted.height;
@@ -955,6 +945,9 @@ void X11Backend::reconcilePosition(NativeWindow &window, const PixelRect &now, E
     window.moveSerial = NextRequest(display_);
     XMoveResizeWindow(display_, window.xid, wanted.x, wanted.y, wanted.width, wanted.height);
     return;
+  }
+  if (now.width != window.wanted.width || now.height != window.wanted.height) {
+    allocateBackBuffer(window, now.width, now.height);
   }
   window.wanted = now;
   sink.configureEvent(window.hwnd, toDesktop(now));
