@@ -1,0 +1,261 @@
+// The slider: a horizontal shaft with N positions (SLDCDATA usScale1Increments) and an arm
+// that the mouse drags, the arrow keys and the optional arrow buttons (SLS_BUTTONSLEFT or
+// SLS_BUTTONSRIGHT) step, and SLM_SETSLIDERINFO sets.  Every change sends SLN_CHANGE with the
+// arm's pixel offset; dragging sends SLN_SLIDERTRACK and settles on a position on release.
+#include <algorithm>
+
+#include "controls/classes.h"
+#include "controls/controlkit.h"
+
+namespace pm::controls {
+
+namespace {
+
+constexpr ULONG kRepeatTimer = 1;
+constexpr ULONG kFirstRepeatMs = 400;
+constexpr ULONG kRepeatMs = 100;
+constexpr LONG kArmWidth = 8;
+
+struct Slider {
+  LONG positions = 2;
+  LONG position = 0;
+  bool dragging = false;
+  LONG dragPixel = 0;  // arm offset while dragging
+  int stepping = 0;    // -1 or +1 while an arrow button is held
+};
+
+ULONG style(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
+
+LONG buttonWidth(HWND hwnd) {
+  if (!(style(hwnd) & (SLS_BUTTONSLEFT | SLS_BUTTONSRIGHT))) return 0;
+  RECTL r = windowRect(hwnd);
+  return std::min<LONG>(r.yTop - r.yBottom, 16);
+}
+
+// The two arrow buttons (left: decrease, right: increase) side by side at one end.
+RECTL buttonRect(HWND hwnd, bool increase) {
+  RECTL r = windowRect(hwnd);
+  LONG w = buttonWidth(hwnd);
+  LONG x = (style(hwnd) & SLS_BUTTONSLEFT) ? r.xLeft : r.xRight - 2 * w;
+  if (increase) x += w;
+  return RECTL{x, r.yBottom, x + w, r.yTop};
+}
+
+// The span of pixels the arm's left edge travels along.
+void shaftSpan(HWND hwnd, LONG &from, LONG &length) {
+  RECTL r = windowRect(hwnd);
+  LONG left = r.xLeft + 1, right = r.xRight - 1;
+  if (style(hwnd) & SLS_BUTTONSLEFT) left += 2 * buttonWidth(hwnd) + 2;
+  if (style(hwnd) & SLS_BUTTONSRIGHT) right -= 2 * buttonWidth(hwnd) + 2;
+  from = left;
+  length = std::max<LONG>(right - left - kArmWidth, 1);
+}
+
+LONG pixelOf(HWND hwnd, const Slider &s, LONG position) {
+  LONG from = 0, length = 1;
+  shaftSpan(hwnd, from, length);
+  return s.positions > 1 ? length * position / (s.positions - 1) : 0;
+}
+
+LONG positionOf(HWND hwnd, const Slider &s, LONG pixel) {
+  LONG from = 0, length = 1;
+  shaftSpan(hwnd, from, length);
+  if (s.positions <= 1) return 0;
+  LONG step = length * 1000 / (s.positions - 1);
+  LONG p = (pixel * 1000 + step / 2) / step;
+  return std::clamp<LONG>(p, 0, s.positions - 1);
+}
+
+RECTL armRect(HWND hwnd, const Slider &s) {
+  LONG from = 0, length = 1;
+  shaftSpan(hwnd, from, length);
+  RECTL r = windowRect(hwnd);
+  LONG x = from + (s.dragging ? s.dragPixel : pixelOf(hwnd, s, s.position));
+  return RECTL{x, r.yBottom + 1, x + kArmWidth, r.yTop - 1};
+}
+
+void setPosition(HWND hwnd, Slider &s, LONG position, bool notifyAlways) {
+  position = std::clamp<LONG>(position, 0, s.positions - 1);
+  bool changed = position != s.position;
+  s.position = position;
+  if (changed) WinInvalidateRect(hwnd, nullptr, FALSE);
+  if (changed || notifyAlways)
+    notifyOwner(hwnd, SLN_CHANGE, MPFROMLONG(pixelOf(hwnd, s, s.position)));
+}
+
+void paintButton(HPS hps, const RECTL &b, bool increase, bool pressed, LONG color) {
+  fillRect(hps, b, kFaceRgb);
+  drawBevel(hps, b, pressed);
+  LONG cx = (b.xLeft + b.xRight) / 2, cy = (b.yBottom + b.yTop) / 2;
+  for (LONG i = 0; i < 4; ++i) {
+    LONG x = increase ? cx + 1 - i : cx - 2 + i;
+    fillRect(hps, RECTL{x, cy - i, x + 1, cy + i + 1}, color);
+  }
+}
+
+void paint(HWND hwnd, Slider &s) {
+  RECTL update{};
+  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  if (!hps) return;
+  preparePs(hwnd, hps);
+  RECTL r = windowRect(hwnd);
+  bool enabled = isEnabled(hwnd);
+  LONG color = enabled ? kTextRgb : kDisabledTextRgb;
+  fillRect(hps, r, presColor(hwnd, PP_BACKGROUNDCOLOR, kFaceRgb));
+  LONG from = 0, length = 1;
+  shaftSpan(hwnd, from, length);
+  LONG mid = (r.yBottom + r.yTop) / 2;
+  RECTL shaft{from, mid - 2, from + length + kArmWidth, mid + 2};
+  fillRect(hps, shaft, 0xFFFFFF);
+  drawBevel(hps, shaft, true);
+  for (LONG p = 0; p < s.positions; ++p) {
+    LONG x = from + pixelOf(hwnd, s, p) + kArmWidth / 2;
+    fillRect(hps, RECTL{x, r.yBottom + 1, x + 1, mid - 3}, kDarkEdgeRgb);
+  }
+  RECTL arm = armRect(hwnd, s);
+  fillRect(hps, arm, kFaceRgb);
+  drawBevel(hps, arm, false);
+  if (hasFocus(hwnd)) drawFocusMark(hps, arm);
+  if (buttonWidth(hwnd)) {
+    paintButton(hps, buttonRect(hwnd, false), false, s.stepping < 0, color);
+    paintButton(hps, buttonRect(hwnd, true), true, s.stepping > 0, color);
+  }
+  WinEndPaint(hps);
+}
+
+bool inside(const RECTL &r, POINTL p) {
+  return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
+}
+
+MRESULT onButtonDown(HWND hwnd, Slider &s, POINTL p) {
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  if (style(hwnd) & SLS_READONLY) return MRFROMLONG(TRUE);
+  if (buttonWidth(hwnd) &&
+      (inside(buttonRect(hwnd, false), p) || inside(buttonRect(hwnd, true), p))) {
+    s.stepping = inside(buttonRect(hwnd, true), p) ? 1 : -1;
+    setPosition(hwnd, s, s.position + s.stepping, false);
+    WinSetCapture(HWND_DESKTOP, hwnd);
+    WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kFirstRepeatMs);
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    return MRFROMLONG(TRUE);
+  }
+  RECTL arm = armRect(hwnd, s);
+  if (inside(arm, p)) {
+    s.dragging = true;
+    s.dragPixel = pixelOf(hwnd, s, s.position);
+    WinSetCapture(HWND_DESKTOP, hwnd);
+  } else if (p.x < arm.xLeft) {
+    setPosition(hwnd, s, s.position - 1, false);
+  } else if (p.x >= arm.xRight) {
+    setPosition(hwnd, s, s.position + 1, false);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+void endCapture(HWND hwnd) {
+  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+}
+
+MRESULT onChar(HWND hwnd, Slider &s, MPARAM mp1, MPARAM mp2) {
+  USHORT fl = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+  if ((fl & KC_KEYUP) || !(fl & KC_VIRTUALKEY) || (style(hwnd) & SLS_READONLY))
+    return passKeyToOwner(hwnd, mp1, mp2);
+  switch (vk) {
+    case VK_LEFT:
+      setPosition(hwnd, s, s.position - 1, false);
+      return MRFROMLONG(TRUE);
+    case VK_RIGHT:
+      setPosition(hwnd, s, s.position + 1, false);
+      return MRFROMLONG(TRUE);
+    case VK_HOME:
+      setPosition(hwnd, s, 0, false);
+      return MRFROMLONG(TRUE);
+    case VK_END:
+      setPosition(hwnd, s, s.positions - 1, false);
+      return MRFROMLONG(TRUE);
+    default:
+      return passKeyToOwner(hwnd, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Slider *s = stateOf<Slider>(hwnd);
+  if (msg == WM_CREATE) {
+    s = attachState(hwnd, new Slider);
+    if (auto *data = static_cast<const SLDCDATA *>(PVOIDFROMMP(mp1)))
+      s->positions = std::max<LONG>(data->usScale1Increments, 1);
+    return 0;
+  }
+  if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_DESTROY:
+      WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+      releaseState<Slider>(hwnd);
+      return 0;
+    case WM_PAINT:
+      paint(hwnd, *s);
+      return 0;
+    case WM_ENABLE:
+    case WM_SIZE:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_SETFOCUS:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      notifyOwner(hwnd, SHORT1FROMMP(mp2) ? SLN_SETFOCUS : SLN_KILLFOCUS, MPFROMHWND(hwnd));
+      return 0;
+    case WM_BUTTON1DOWN:
+      return onButtonDown(hwnd, *s, pointFromMp(mp1));
+    case WM_MOUSEMOVE:
+      if (s->dragging) {
+        LONG from = 0, length = 1;
+        shaftSpan(hwnd, from, length);
+        s->dragPixel = std::clamp<LONG>(pointFromMp(mp1).x - from - kArmWidth / 2, 0, length);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        notifyOwner(hwnd, SLN_SLIDERTRACK, MPFROMLONG(s->dragPixel));
+      }
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_BUTTON1UP:
+      if (s->dragging) {
+        s->dragging = false;
+        endCapture(hwnd);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+        setPosition(hwnd, *s, positionOf(hwnd, *s, s->dragPixel), false);
+      } else if (s->stepping) {
+        s->stepping = 0;
+        WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+        endCapture(hwnd);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return MRFROMLONG(TRUE);
+    case WM_TIMER:
+      if (ULONGFROMMP(mp1) != kRepeatTimer) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      if (s->stepping) {
+        setPosition(hwnd, *s, s->position + s->stepping, false);
+        WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kRepeatMs);
+      }
+      return 0;
+    case WM_CHAR:
+      return onChar(hwnd, *s, mp1, mp2);
+    case SLM_SETSLIDERINFO: {
+      if (SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION) return MRFROMLONG(FALSE);
+      LONG value = LONGFROMMP(mp2);
+      LONG position = SHORT2FROMMP(mp1) == SMA_INCREMENTVALUE ? value : positionOf(hwnd, *s, value);
+      if (position < 0 || position >= s->positions) return MRFROMLONG(FALSE);
+      setPosition(hwnd, *s, position, true);
+      return MRFROMLONG(TRUE);
+    }
+    case SLM_QUERYSLIDERINFO: {
+      if (SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION) return 0;
+      if (SHORT2FROMMP(mp1) == SMA_INCREMENTVALUE) return MRFROMLONG(s->position);
+      LONG from = 0, length = 1;
+      shaftSpan(hwnd, from, length);
+      return MRFROM2SHORT(pixelOf(hwnd, *s, s->position), length);
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace pm::controls
