@@ -339,7 +339,7 @@ MRESULT onChar(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
     case VK_ENTER:
     case VK_NEWLINE:
       notifyOwner(hwnd, LN_ENTER, MPFROMHWND(hwnd));
-      return passKeyToOwner(hwnd, mp1, mp2);
+      return MRFROMLONG(TRUE);
     case VK_ESC:
       if (isDropDown(hwnd)) {
         closeDropDown(hwnd);

@@ -1,0 +1,695 @@
+// Menus and popup menus.  A menu is a WC_MENU window holding its items; a submenu is a menu
+// of its own, owned by the menu that holds it.  WinLoadMenu builds menus from a module's menu
+// templates; WinPopupMenu shows a menu as a top-level popup that captures the pointer and
+// takes the keyboard until a choice, Escape or a click outside ends it.  A choice posts
+// WM_COMMAND (id, CMDSRC_MENU) to the owner of the outermost menu.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controls/classes.h"
+#include "controls/controlkit.h"
+#include "pm/resources.h"
+
+namespace pm::controls {
+
+namespace {
+
+constexpr LONG kSeparatorHeight = 7;
+constexpr LONG kMarkWidth = 16;   // room for the check mark at the left
+constexpr LONG kArrowWidth = 14;  // room for the submenu arrow at the right
+
+struct Item {
+  USHORT style = MIS_TEXT;
+  USHORT attr = 0;
+  USHORT id = 0;
+  HWND submenu = 0;
+  ULONG handle = 0;
+  std::string text;  // with "~" before the mnemonic
+};
+
+struct Menu {
+  std::vector<Item> items;
+  LONG hilite = -1;  // index of the highlighted item
+  HWND openSubmenu = 0;
+  HWND parentMenu = 0;  // the menu holding this one as a submenu
+  ULONG popupFlags = 0;
+  bool popped = false;  // shown by WinPopupMenu and not yet ended
+  HWND focusBefore = 0;
+  LONG itemHeight = 0;
+};
+
+Menu *menuOf(HWND hwnd) {
+  char cls[32] = {};
+  if (!hwnd || !WinQueryClassName(hwnd, sizeof cls, cls) || strcmp(cls, WC_MENU) != 0)
+    return nullptr;
+  return stateOf<Menu>(hwnd);
+}
+
+bool selectable(const Item &item) {
+  return !(item.style & MIS_SEPARATOR) && !(item.attr & MIA_DISABLED);
+}
+
+std::string shownText(const std::string &text, LONG &mnemonic) {
+  std::string out;
+  mnemonic = -1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '~' && i + 1 < text.size()) {
+      if (text[i + 1] == '~') {
+        out += '~';
+        ++i;
+        continue;
+      }
+      if (mnemonic < 0) mnemonic = static_cast<LONG>(out.size());
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+char mnemonicOf(const Item &item) {
+  LONG at = -1;
+  std::string shown = shownText(item.text, at);
+  return at >= 0 ? static_cast<char>(tolower(static_cast<unsigned char>(shown[at]))) : 0;
+}
+
+// Finds the item with id in this menu or, when deep, in its submenus.
+bool findItem(HWND hwnd, USHORT id, bool deep, HWND &owner, size_t &index) {
+  Menu *m = menuOf(hwnd);
+  if (!m) return false;
+  for (size_t i = 0; i < m->items.size(); ++i)
+    if (m->items[i].id == id) {
+      owner = hwnd;
+      index = i;
+      return true;
+    }
+  if (deep)
+    for (const Item &item : m->items)
+      if (item.submenu && findItem(item.submenu, id, true, owner, index)) return true;
+  return false;
+}
+
+Item *itemById(HWND hwnd, USHORT id, bool deep, HWND *holder = nullptr) {
+  HWND owner = 0;
+  size_t index = 0;
+  if (!findItem(hwnd, id, deep, owner, index)) return nullptr;
+  if (holder) *holder = owner;
+  return &menuOf(owner)->items[index];
+}
+
+LONG itemHeight(HWND hwnd, Menu &m) {
+  if (m.itemHeight > 0) return m.itemHeight;
+  HPS hps = WinGetPS(hwnd);
+  LONG h = 16;
+  if (hps) {
+    preparePs(hwnd, hps);
+    h = lineHeight(hps) + 5;
+    WinReleasePS(hps);
+  }
+  m.itemHeight = h;
+  return h;
+}
+
+LONG heightOf(HWND hwnd, Menu &m, const Item &item) {
+  return (item.style & MIS_SEPARATOR) ? kSeparatorHeight : itemHeight(hwnd, m);
+}
+
+SIZEL menuSize(HWND hwnd, Menu &m) {
+  LONG width = 60, height = 4;
+  HPS hps = WinGetPS(hwnd);
+  for (const Item &item : m.items) {
+    height += heightOf(hwnd, m, item);
+    if (hps && !(item.style & MIS_SEPARATOR)) {
+      preparePs(hwnd, hps);
+      LONG at = -1;
+      width = std::max(width, textWidth(hps, shownText(item.text, at)) + kMarkWidth + kArrowWidth);
+    }
+  }
+  if (hps) WinReleasePS(hps);
+  return SIZEL{width + 4, height};
+}
+
+// The rectangle of item i in menu window coordinates (items run from the top down).
+RECTL itemRect(HWND hwnd, Menu &m, size_t i) {
+  RECTL r = windowRect(hwnd);
+  LONG top = r.yTop - 2;
+  for (size_t k = 0; k < i; ++k) top -= heightOf(hwnd, m, m.items[k]);
+  return RECTL{r.xLeft + 2, top - heightOf(hwnd, m, m.items[i]), r.xRight - 2, top};
+}
+
+LONG itemAt(HWND hwnd, Menu &m, POINTL p) {
+  RECTL r = windowRect(hwnd);
+  if (p.x < r.xLeft || p.x >= r.xRight) return -1;
+  for (size_t i = 0; i < m.items.size(); ++i) {
+    RECTL ir = itemRect(hwnd, m, i);
+    if (p.y >= ir.yBottom && p.y < ir.yTop) return static_cast<LONG>(i);
+  }
+  return -1;
+}
+
+void paint(HWND hwnd, Menu &m) {
+  RECTL update{};
+  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  if (!hps) return;
+  preparePs(hwnd, hps);
+  RECTL r = windowRect(hwnd);
+  LONG face = presColor(hwnd, PP_BACKGROUNDCOLOR, kFaceRgb, false);
+  fillRect(hps, r, face);
+  drawBevel(hps, r, false);
+  for (size_t i = 0; i < m.items.size(); ++i) {
+    const Item &item = m.items[i];
+    RECTL ir = itemRect(hwnd, m, i);
+    if (item.style & MIS_SEPARATOR) {
+      LONG y = (ir.yBottom + ir.yTop) / 2;
+      fillRect(hps, RECTL{ir.xLeft + 2, y, ir.xRight - 2, y + 1}, kDarkEdgeRgb);
+      fillRect(hps, RECTL{ir.xLeft + 2, y - 1, ir.xRight - 2, y}, kLightEdgeRgb);
+      continue;
+    }
+    bool hilited = static_cast<LONG>(i) == m.hilite;
+    if (hilited) fillRect(hps, ir, kHiliteBackRgb);
+    LONG color = (item.attr & MIA_DISABLED) ? kDisabledTextRgb
+                 : hilited                  ? kHiliteTextRgb
+                                            : presColor(hwnd, PP_FOREGROUNDCOLOR, kTextRgb);
+    LONG at = -1;
+    std::string shown = shownText(item.text, at);
+    RECTL textRect{ir.xLeft + kMarkWidth, ir.yBottom, ir.xRight - kArrowWidth, ir.yTop};
+    drawText(hps, shown, textRect, color, DT_LEFT | DT_VCENTER);
+    if (at >= 0) {
+      LONG x0 = textRect.xLeft + textWidth(hps, shown, static_cast<size_t>(at));
+      size_t next = static_cast<size_t>(at) + 1;
+      while (next < shown.size() && (static_cast<unsigned char>(shown[next]) & 0xC0) == 0x80)
+        ++next;
+      LONG x1 = textRect.xLeft + textWidth(hps, shown, next);
+      LONG mid = (ir.yBottom + ir.yTop) / 2;
+      LONG y = mid - (lineHeight(hps) / 2) + 1;
+      fillRect(hps, RECTL{x0, y, std::max(x1, x0 + 1), y + 1}, color);
+    }
+    LONG mid = (ir.yBottom + ir.yTop) / 2;
+    if (item.attr & MIA_CHECKED) {
+      for (LONG k = 0; k < 3; ++k)
+        fillRect(hps, RECTL{ir.xLeft + 4 + k, mid - k, ir.xLeft + 5 + k, mid - k + 2}, color);
+      for (LONG k = 0; k < 5; ++k)
+        fillRect(hps, RECTL{ir.xLeft + 7 + k, mid - 2 + k, ir.xLeft + 8 + k, mid + k}, color);
+    }
+    if (item.submenu) {
+      LONG x = ir.xRight - kArrowWidth / 2 - 1;
+      for (LONG k = 0; k < 4; ++k)
+        fillRect(hps, RECTL{x + k, mid - 3 + k, x + k + 1, mid + 4 - k}, color);
+    }
+  }
+  WinEndPaint(hps);
+}
+
+void invalidate(HWND hwnd) { WinInvalidateRect(hwnd, nullptr, FALSE); }
+
+HWND rootOf(HWND hwnd) {
+  while (Menu *m = menuOf(hwnd)) {
+    if (!m->parentMenu) break;
+    hwnd = m->parentMenu;
+  }
+  return hwnd;
+}
+
+void closeSubmenus(HWND hwnd) {
+  Menu *m = menuOf(hwnd);
+  if (!m || !m->openSubmenu) return;
+  HWND sub = m->openSubmenu;
+  m->openSubmenu = 0;
+  closeSubmenus(sub);
+  if (Menu *s = menuOf(sub)) s->hilite = -1;
+  WinShowWindow(sub, FALSE);
+}
+
+void setHilite(HWND hwnd, Menu &m, LONG index) {
+  if (m.hilite == index) return;
+  m.hilite = index;
+  invalidate(hwnd);
+  if (index >= 0 && m.popped) {
+    HWND owner = WinQueryWindow(rootOf(hwnd), QW_OWNER);
+    if (owner)
+      WinSendMsg(owner, WM_MENUSELECT, MPFROM2SHORT(m.items[static_cast<size_t>(index)].id, FALSE),
+                 MPFROMHWND(hwnd));
+  }
+}
+
+// Places a menu window at (x, y) of the desktop, kept on the screen as asked.
+void placeOnScreen(HWND hwnd, LONG x, LONG y, SIZEL size, bool hconstrain, bool vconstrain) {
+  LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  if (hconstrain) x = std::clamp<LONG>(x, 0, std::max<LONG>(cxScreen - size.cx, 0));
+  if (vconstrain) y = std::clamp<LONG>(y, 0, std::max<LONG>(cyScreen - size.cy, 0));
+  WinSetWindowPos(hwnd, HWND_TOP, x, y, size.cx, size.cy,
+                  SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+}
+
+void openSubmenu(HWND hwnd, Menu &m, size_t index, bool hiliteFirst) {
+  const Item &item = m.items[index];
+  if (!item.submenu || (item.attr & MIA_DISABLED)) return;
+  if (m.openSubmenu == item.submenu) return;
+  closeSubmenus(hwnd);
+  Menu *sub = menuOf(item.submenu);
+  if (!sub) return;
+  sub->parentMenu = hwnd;
+  sub->popped = true;
+  RECTL ir = itemRect(hwnd, m, index);
+  POINTL corner{ir.xRight, ir.yTop};
+  WinMapWindowPoints(hwnd, HWND_DESKTOP, &corner, 1);
+  SIZEL size = menuSize(item.submenu, *sub);
+  LONG x = corner.x;
+  if (x + size.cx > WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN)) {
+    POINTL left{ir.xLeft, 0};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &left, 1);
+    x = left.x - size.cx;
+  }
+  placeOnScreen(item.submenu, x, corner.y - size.cy, size, true, true);
+  m.openSubmenu = item.submenu;
+  sub->hilite = -1;
+  if (hiliteFirst)
+    for (size_t k = 0; k < sub->items.size(); ++k)
+      if (!(sub->items[k].style & MIS_SEPARATOR)) {
+        setHilite(item.submenu, *sub, static_cast<LONG>(k));
+        break;
+      }
+}
+
+// Ends the popup: hides the menu and its submenus, gives back the pointer and the keyboard,
+// and posts the command when an item was chosen.
+void endPopup(HWND root, const Item *chosen, bool byPointer) {
+  Menu *m = menuOf(root);
+  if (!m) return;
+  USHORT id = chosen ? chosen->id : 0;
+  closeSubmenus(root);
+  bool wasPopped = m->popped;
+  m->popped = false;
+  m->hilite = -1;
+  if (WinQueryCapture(HWND_DESKTOP) == root) WinSetCapture(HWND_DESKTOP, 0);
+  WinShowWindow(root, FALSE);
+  HWND owner = WinQueryWindow(root, QW_OWNER);
+  if (m->focusBefore && WinIsWindow(WinQueryAnchorBlock(root), m->focusBefore))
+    WinSetFocus(HWND_DESKTOP, m->focusBefore);
+  m->focusBefore = 0;
+  if (!owner || !wasPopped) return;
+  WinPostMsg(owner, WM_MENUEND, MPFROMSHORT(WinQueryWindowUShort(root, QWS_ID)), MPFROMHWND(root));
+  if (chosen) WinPostMsg(owner, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, byPointer));
+}
+
+void choose(HWND hwnd, Menu &m, size_t index, bool byPointer) {
+  const Item &item = m.items[index];
+  if (!selectable(item)) return;
+  if (item.submenu) {
+    openSubmenu(hwnd, m, index, !byPointer);
+    return;
+  }
+  Item copy = item;
+  endPopup(rootOf(hwnd), &copy, byPointer);
+}
+
+// The chain of open menus, the outermost first.
+std::vector<HWND> openChain(HWND root) {
+  std::vector<HWND> chain;
+  for (HWND h = root; h; h = menuOf(h) ? menuOf(h)->openSubmenu : 0) chain.push_back(h);
+  return chain;
+}
+
+bool buttonAllowed(const Menu &m, int button) {
+  ULONG buttons = m.popupFlags & (PU_MOUSEBUTTON1 | PU_MOUSEBUTTON2 | PU_MOUSEBUTTON3);
+  if (!buttons) return button == 1;
+  return (button == 1 && (buttons & PU_MOUSEBUTTON1)) ||
+         (button == 2 && (buttons & PU_MOUSEBUTTON2));
+}
+
+// Pointer input of a popup arrives at the outermost menu, which holds the capture.
+MRESULT onPointer(HWND root, Menu &rootMenu, ULONG msg, MPARAM mp1) {
+  POINTL p = pointFromMp(mp1);
+  WinMapWindowPoints(root, HWND_DESKTOP, &p, 1);
+  HWND over = 0;
+  LONG index = -1;
+  std::vector<HWND> chain = openChain(root);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    POINTL local = p;
+    WinMapWindowPoints(HWND_DESKTOP, *it, &local, 1);
+    RECTL r = windowRect(*it);
+    if (local.x >= r.xLeft && local.x < r.xRight && local.y >= r.yBottom && local.y < r.yTop) {
+      over = *it;
+      index = itemAt(*it, *menuOf(*it), local);
+      break;
+    }
+  }
+  bool down = msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN;
+  bool up = msg == WM_BUTTON1UP || msg == WM_BUTTON2UP;
+  int button = (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP) ? 1 : 2;
+  if (!over) {
+    if (down) endPopup(root, nullptr, true);
+    return MRFROMLONG(TRUE);
+  }
+  Menu &m = *menuOf(over);
+  if (index >= 0 && (m.items[static_cast<size_t>(index)].style & MIS_SEPARATOR)) index = -1;
+  if (msg == WM_MOUSEMOVE || down) {
+    if (index >= 0) {
+      setHilite(over, m, index);
+      if (m.items[static_cast<size_t>(index)].submenu)
+        openSubmenu(over, m, static_cast<size_t>(index), false);
+      else
+        closeSubmenus(over);
+    }
+  } else if (up && index >= 0 && buttonAllowed(rootMenu, button)) {
+    choose(over, m, static_cast<size_t>(index), true);
+  }
+  return MRFROMLONG(TRUE);
+}
+
+LONG nextSelectable(const Menu &m, LONG from, int direction) {
+  LONG n = static_cast<LONG>(m.items.size());
+  for (LONG k = 1; k <= n; ++k) {
+    LONG i = ((from + direction * k) % n + n) % n;
+    if (from < 0 && direction > 0) i = k - 1;
+    if (!(m.items[static_cast<size_t>(i)].style & MIS_SEPARATOR)) return i;
+  }
+  return -1;
+}
+
+MRESULT onChar(HWND root, MPARAM mp1, MPARAM mp2) {
+  USHORT fl = SHORT1FROMMP(mp1), ch = SHORT1FROMMP(mp2), vk = SHORT2FROMMP(mp2);
+  if (fl & KC_KEYUP) return MRFROMLONG(TRUE);
+  Menu *rootMenu = menuOf(root);
+  if (!(rootMenu->popupFlags & PU_KEYBOARD) && vk != VK_ESC) return MRFROMLONG(TRUE);
+  std::vector<HWND> chain = openChain(root);
+  HWND active = chain.back();
+  Menu &m = *menuOf(active);
+  if (m.items.empty()) {
+    if (vk == VK_ESC) endPopup(root, nullptr, false);
+    return MRFROMLONG(TRUE);
+  }
+  if (fl & KC_VIRTUALKEY) {
+    switch (vk) {
+      case VK_UP:
+      case VK_DOWN:
+        setHilite(active, m, nextSelectable(m, m.hilite, vk == VK_DOWN ? 1 : -1));
+        return MRFROMLONG(TRUE);
+      case VK_HOME:
+        setHilite(active, m, nextSelectable(m, -1, 1));
+        return MRFROMLONG(TRUE);
+      case VK_RIGHT:
+        if (m.hilite >= 0) openSubmenu(active, m, static_cast<size_t>(m.hilite), true);
+        return MRFROMLONG(TRUE);
+      case VK_LEFT:
+      case VK_ESC:
+        if (chain.size() > 1)
+          closeSubmenus(chain[chain.size() - 2]);
+        else if (vk == VK_ESC)
+          endPopup(root, nullptr, false);
+        return MRFROMLONG(TRUE);
+      case VK_ENTER:
+      case VK_NEWLINE:
+      case VK_SPACE:
+        if (m.hilite >= 0) choose(active, m, static_cast<size_t>(m.hilite), false);
+        return MRFROMLONG(TRUE);
+      default:
+        break;
+    }
+  }
+  if ((fl & KC_CHAR) && ch > ' ' && ch < 0x80) {
+    char key = static_cast<char>(tolower(ch));
+    for (size_t i = 0; i < m.items.size(); ++i)
+      if (mnemonicOf(m.items[i]) == key && selectable(m.items[i])) {
+        setHilite(active, m, static_cast<LONG>(i));
+        choose(active, m, i, false);
+        break;
+      }
+  }
+  return MRFROMLONG(TRUE);
+}
+
+LONG insertItem(HWND hwnd, Menu &m, const MENUITEM *mi, const char *text) {
+  if (!mi) return MIT_ERROR;
+  LONG n = static_cast<LONG>(m.items.size());
+  LONG pos = mi->iPosition;
+  if (pos == MIT_END || pos > n) pos = n;
+  if (pos < 0) return MIT_ERROR;
+  Item item;
+  item.style = mi->afStyle;
+  item.attr = mi->afAttribute;
+  item.id = mi->id;
+  item.submenu = (mi->afStyle & MIS_SUBMENU) ? mi->hwndSubMenu : 0;
+  item.handle = mi->hItem;
+  item.text = (text && !(mi->afStyle & MIS_SEPARATOR)) ? text : "";
+  if (item.submenu) {
+    WinSetOwner(item.submenu, hwnd);
+    if (Menu *sub = menuOf(item.submenu)) sub->parentMenu = hwnd;
+  }
+  m.items.insert(m.items.begin() + pos, item);
+  invalidate(hwnd);
+  return pos;
+}
+
+HWND createMenuWindow(HWND owner, USHORT id, const PMMENUTEMPLATE *tpl);
+
+// Builds items [begin, end) of a template at one depth into a menu window.
+size_t buildItems(HWND hwnd, const PMMENUTEMPLATE &tpl, size_t begin, UCHAR depth) {
+  size_t i = begin;
+  while (i < tpl.count && tpl.items[i].depth >= depth) {
+    const PMMENUITEMDEF &def = tpl.items[i];
+    if (def.depth > depth) {
+      ++i;
+      continue;
+    }
+    MENUITEM mi{};
+    mi.iPosition = MIT_END;
+    mi.afStyle = def.style;
+    mi.afAttribute = def.attr;
+    mi.id = def.id;
+    ++i;
+    if (def.style & MIS_SUBMENU) {
+      mi.hwndSubMenu = createMenuWindow(hwnd, def.id, nullptr);
+      i = buildItems(mi.hwndSubMenu, tpl, i, static_cast<UCHAR>(depth + 1));
+    }
+    WinSendMsg(hwnd, MM_INSERTITEM, MPFROMP(&mi), MPFROMP(def.text));
+  }
+  return i;
+}
+
+HWND createMenuWindow(HWND owner, USHORT id, const PMMENUTEMPLATE *tpl) {
+  return WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 1, 1, owner, HWND_TOP, id,
+                         const_cast<PMMENUTEMPLATE *>(tpl), nullptr);
+}
+
+bool copyText(const std::string &text, USHORT size, char *buffer, LONG &length) {
+  if (!buffer || size == 0) return false;
+  size_t n = std::min<size_t>(text.size(), size - 1u);
+  memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  length = static_cast<LONG>(n);
+  return true;
+}
+
+}  // namespace
+
+MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Menu *m = stateOf<Menu>(hwnd);
+  if (msg == WM_CREATE) {
+    attachState(hwnd, new Menu);
+    if (auto *tpl = static_cast<const PMMENUTEMPLATE *>(PVOIDFROMMP(mp1)))
+      if (tpl->items) buildItems(hwnd, *tpl, 0, tpl->items[0].depth);
+    return 0;
+  }
+  if (!m) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  USHORT id = SHORT1FROMMP(mp1);
+  bool deep = SHORT2FROMMP(mp1) != 0;
+  switch (msg) {
+    case WM_DESTROY: {
+      std::vector<HWND> submenus;
+      for (const Item &item : m->items)
+        if (item.submenu) submenus.push_back(item.submenu);
+      releaseState<Menu>(hwnd);
+      for (HWND sub : submenus) WinDestroyWindow(sub);
+      return 0;
+    }
+    case WM_PAINT:
+      paint(hwnd, *m);
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1UP:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2UP:
+      if (!m->popped || m->parentMenu) return MRFROMLONG(TRUE);
+      return onPointer(hwnd, *m, msg, mp1);
+    case WM_CHAR:
+      if (!m->popped || m->parentMenu) return MRFROMLONG(TRUE);
+      return onChar(hwnd, mp1, mp2);
+    case WM_SETFOCUS:
+      // Losing the keyboard to another window ends a popup, as a click outside does.
+      if (!SHORT1FROMMP(mp2) && m->popped && !m->parentMenu) {
+        HWND to = HWNDFROMMP(mp1);
+        if (!menuOf(to)) {
+          m->focusBefore = 0;
+          endPopup(hwnd, nullptr, false);
+        }
+      }
+      return 0;
+    case MM_INSERTITEM:
+      return MRFROMLONG(insertItem(hwnd, *m, static_cast<const MENUITEM *>(PVOIDFROMMP(mp1)),
+                                   static_cast<const char *>(PVOIDFROMMP(mp2))));
+    case MM_DELETEITEM:
+    case MM_REMOVEITEM: {
+      HWND holder = 0;
+      size_t index = 0;
+      if (!findItem(hwnd, id, deep, holder, index)) return MRFROMLONG(menuOf(hwnd)->items.size());
+      Menu *h = menuOf(holder);
+      HWND sub = h->items[index].submenu;
+      h->items.erase(h->items.begin() + static_cast<long>(index));
+      if (h->hilite >= static_cast<LONG>(h->items.size())) h->hilite = -1;
+      if (sub && msg == MM_DELETEITEM) WinDestroyWindow(sub);
+      invalidate(holder);
+      return MRFROMLONG(static_cast<LONG>(menuOf(hwnd)->items.size()));
+    }
+    case MM_QUERYITEM: {
+      Item *item = itemById(hwnd, id, deep);
+      auto *out = static_cast<MENUITEM *>(PVOIDFROMMP(mp2));
+      if (!item || !out) return MRFROMLONG(FALSE);
+      HWND holder = 0;
+      size_t index = 0;
+      findItem(hwnd, id, deep, holder, index);
+      *out = MENUITEM{static_cast<SHORT>(index),
+                      item->style,
+                      item->attr,
+                      item->id,
+                      item->submenu,
+                      item->handle};
+      return MRFROMLONG(TRUE);
+    }
+    case MM_SETITEM: {
+      auto *in = static_cast<const MENUITEM *>(PVOIDFROMMP(mp2));
+      Item *item = in ? itemById(hwnd, in->id, deep) : nullptr;
+      if (!item) return MRFROMLONG(FALSE);
+      item->style = in->afStyle;
+      item->attr = in->afAttribute;
+      item->submenu = (in->afStyle & MIS_SUBMENU) ? in->hwndSubMenu : 0;
+      item->handle = in->hItem;
+      invalidate(hwnd);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_QUERYITEMCOUNT:
+      return MRFROMLONG(static_cast<LONG>(m->items.size()));
+    case MM_SELECTITEM: {
+      if (static_cast<SHORT>(id) == MIT_NONE) {
+        setHilite(hwnd, *m, -1);
+        return MRFROMLONG(TRUE);
+      }
+      HWND holder = 0;
+      size_t index = 0;
+      if (!findItem(hwnd, id, deep, holder, index)) return MRFROMLONG(FALSE);
+      Menu *h = menuOf(holder);
+      setHilite(holder, *h, static_cast<LONG>(index));
+      if (SHORT2FROMMP(mp2) && h->popped) choose(holder, *h, index, false);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_QUERYSELITEMID:
+      if (m->hilite < 0) return MRFROMLONG(MIT_NONE);
+      return MRFROMSHORT(m->items[static_cast<size_t>(m->hilite)].id);
+    case MM_QUERYITEMTEXT: {
+      Item *item = itemById(hwnd, id, true);
+      LONG length = 0;
+      if (!copyText(item ? item->text : std::string(), SHORT2FROMMP(mp1),
+                    static_cast<char *>(PVOIDFROMMP(mp2)), length))
+        return 0;
+      return MRFROMLONG(length);
+    }
+    case MM_QUERYITEMTEXTLENGTH: {
+      Item *item = itemById(hwnd, id, true);
+      return MRFROMLONG(item ? static_cast<LONG>(item->text.size()) : 0);
+    }
+    case MM_SETITEMTEXT: {
+      Item *item = itemById(hwnd, id, true);
+      if (!item || (item->style & MIS_SEPARATOR)) return MRFROMLONG(FALSE);
+      item->text = textFromMp(mp2);
+      invalidate(hwnd);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_ITEMPOSITIONFROMID: {
+      for (size_t i = 0; i < m->items.size(); ++i)
+        if (m->items[i].id == id) return MRFROMLONG(static_cast<LONG>(i));
+      return MRFROMLONG(MIT_NONE);
+    }
+    case MM_ITEMIDFROMPOSITION: {
+      LONG pos = static_cast<SHORT>(id);
+      if (pos < 0 || pos >= static_cast<LONG>(m->items.size())) return MRFROMLONG(MIT_ERROR);
+      return MRFROMSHORT(m->items[static_cast<size_t>(pos)].id);
+    }
+    case MM_QUERYITEMATTR: {
+      HWND holder = 0;
+      Item *item = itemById(hwnd, id, deep, &holder);
+      if (!item) return 0;
+      USHORT attr = item->attr;
+      Menu *h = menuOf(holder);
+      if (h->hilite >= 0 && &h->items[static_cast<size_t>(h->hilite)] == item) attr |= MIA_HILITED;
+      return MRFROMSHORT(attr & SHORT1FROMMP(mp2));
+    }
+    case MM_SETITEMATTR: {
+      HWND holder = 0;
+      Item *item = itemById(hwnd, id, deep, &holder);
+      if (!item) return MRFROMLONG(FALSE);
+      USHORT mask = SHORT1FROMMP(mp2), data = SHORT2FROMMP(mp2);
+      item->attr = static_cast<USHORT>((item->attr & ~mask) | (data & mask));
+      invalidate(holder);
+      return MRFROMLONG(TRUE);
+    }
+    case MM_ISITEMVALID: {
+      Item *item = itemById(hwnd, id, deep);
+      return MRFROMLONG(item && selectable(*item));
+    }
+    case MM_ENDMENUMODE:
+      if (m->popped) endPopup(rootOf(hwnd), nullptr, false);
+      return MRFROMLONG(TRUE);
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace pm::controls
+
+using namespace pm::controls;
+
+PMAPI HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
+  const PMRESOURCES *res = PmQueryModuleResources(hmod);
+  if (!res) return 0;
+  for (USHORT i = 0; i < res->cMenus; ++i)
+    if (res->menus[i].id == idMenu)
+      return createMenuWindow(hwndFrame, static_cast<USHORT>(idMenu), &res->menus[i]);
+  return 0;
+}
+
+PMAPI BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem,
+                        ULONG fs) {
+  Menu *m = menuOf(hwndMenu);
+  if (!m) return FALSE;
+  if (m->popped) endPopup(hwndMenu, nullptr, false);
+  if (hwndOwner) WinSetOwner(hwndMenu, hwndOwner);
+  m->parentMenu = 0;
+  m->popupFlags = fs;
+  m->hilite = -1;
+  POINTL at{x, y};
+  if (hwndParent && hwndParent != HWND_DESKTOP)
+    WinMapWindowPoints(hwndParent, HWND_DESKTOP, &at, 1);
+  SIZEL size = menuSize(hwndMenu, *m);
+  LONG index = -1;
+  for (size_t i = 0; i < m->items.size(); ++i)
+    if (m->items[i].id == static_cast<USHORT>(idItem)) index = static_cast<LONG>(i);
+  if ((fs & PU_POSITIONONITEM) && index >= 0) {
+    WinSetWindowPos(hwndMenu, 0, 0, 0, size.cx, size.cy, SWP_SIZE);
+    RECTL ir = itemRect(hwndMenu, *m, static_cast<size_t>(index));
+    at.x -= ir.xLeft + 4;
+    at.y -= (ir.yBottom + ir.yTop) / 2;
+  }
+  m->popped = true;
+  placeOnScreen(hwndMenu, at.x, at.y, size, fs & PU_HCONSTRAIN, fs & PU_VCONSTRAIN);
+  if ((fs & (PU_SELECTITEM | PU_POSITIONONITEM)) && index >= 0) setHilite(hwndMenu, *m, index);
+  m->focusBefore = WinQueryFocus(HWND_DESKTOP);
+  WinSetCapture(HWND_DESKTOP, hwndMenu);
+  WinSetFocus(HWND_DESKTOP, hwndMenu);
+  invalidate(hwndMenu);
+  return TRUE;
+}

@@ -1,0 +1,199 @@
+// The text view of the help window: a panel's title and paragraphs, word-wrapped to the
+// window's width and scrolled by lines with the keys or by pages with clicks on the scroll
+// strip at the right.  The text arrives as the window text: the title, then one paragraph
+// per line.
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controls/classes.h"
+#include "controls/controlkit.h"
+
+namespace pm::controls {
+
+namespace {
+
+constexpr LONG kMargin = 6;
+constexpr LONG kStripWidth = 10;
+constexpr LONG kToStart = INT32_MIN;  // scroll amounts meaning the first or the last page
+constexpr LONG kToEnd = INT32_MAX;
+
+struct HelpText {
+  std::string source;  // the window text the lines were made from
+  LONG wrappedWidth = -1;
+  std::vector<std::string> lines;
+  size_t titleLines = 0;
+  LONG top = 0;  // first shown line
+};
+
+// Breaks one paragraph into lines no wider than width, at blanks where possible.
+void wrap(HPS hps, const std::string &paragraph, LONG width, std::vector<std::string> &out) {
+  std::istringstream words(paragraph);
+  std::string word, line;
+  while (words >> word) {
+    std::string candidate = line.empty() ? word : line + " " + word;
+    if (line.empty() || textWidth(hps, candidate) <= width) {
+      line = candidate;
+      continue;
+    }
+    out.push_back(line);
+    line = word;
+  }
+  out.push_back(line);
+}
+
+std::string windowText(HWND hwnd) {
+  LONG length = WinQueryWindowTextLength(hwnd);
+  std::string text(static_cast<size_t>(std::max<LONG>(length, 0)) + 1, '\0');
+  LONG got = WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data());
+  text.resize(static_cast<size_t>(std::max<LONG>(got, 0)));
+  return text;
+}
+
+void layout(HWND hwnd, HelpText &t, HPS hps) {
+  std::string source = windowText(hwnd);
+  RECTL r = windowRect(hwnd);
+  LONG width = r.xRight - r.xLeft - 2 * kMargin - kStripWidth;
+  if (source == t.source && width == t.wrappedWidth) return;
+  if (source != t.source) t.top = 0;
+  t.source = source;
+  t.wrappedWidth = width;
+  t.lines.clear();
+  std::istringstream in(source);
+  std::string paragraph;
+  bool first = true;
+  while (std::getline(in, paragraph)) {
+    wrap(hps, paragraph, width, t.lines);
+    if (first) {
+      t.titleLines = t.lines.size();
+      t.lines.emplace_back();
+      first = false;
+    }
+  }
+}
+
+LONG rowsShown(HWND hwnd, HPS hps) {
+  RECTL r = windowRect(hwnd);
+  return std::max<LONG>(1, (r.yTop - r.yBottom - 2 * kMargin) / lineHeight(hps));
+}
+
+void scrollBy(HWND hwnd, HelpText &t, LONG lines) {
+  HPS hps = WinGetPS(hwnd);
+  if (!hps) return;
+  preparePs(hwnd, hps);
+  layout(hwnd, t, hps);
+  LONG maxTop = std::max<LONG>(0, static_cast<LONG>(t.lines.size()) - rowsShown(hwnd, hps));
+  if (lines == kToStart || lines == kToEnd) lines = lines == kToStart ? -t.top : maxTop;
+  WinReleasePS(hps);
+  LONG top = std::clamp<LONG>(t.top + lines, 0, maxTop);
+  if (top != t.top) {
+    t.top = top;
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+  }
+}
+
+LONG pageSize(HWND hwnd) {
+  HPS hps = WinGetPS(hwnd);
+  if (!hps) return 1;
+  preparePs(hwnd, hps);
+  LONG rows = rowsShown(hwnd, hps);
+  WinReleasePS(hps);
+  return std::max<LONG>(1, rows - 1);
+}
+
+void paint(HWND hwnd, HelpText &t) {
+  RECTL update{};
+  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  if (!hps) return;
+  preparePs(hwnd, hps);
+  layout(hwnd, t, hps);
+  RECTL r = windowRect(hwnd);
+  fillRect(hps, r, kFieldRgb);
+  drawBevel(hps, r, true);
+  LONG h = lineHeight(hps);
+  LONG y = r.yTop - kMargin;
+  for (size_t i = static_cast<size_t>(t.top); i < t.lines.size() && y - h >= r.yBottom; ++i) {
+    RECTL line{r.xLeft + kMargin, y - h, r.xRight - kMargin - kStripWidth, y};
+    drawText(hps, t.lines[i], line, i < t.titleLines ? kHiliteBackRgb : kTextRgb,
+             DT_LEFT | DT_VCENTER);
+    y -= h;
+  }
+  LONG rows = rowsShown(hwnd, hps);
+  LONG total = static_cast<LONG>(t.lines.size());
+  RECTL strip{r.xRight - kStripWidth - 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+  if (total > rows) {
+    fillRect(hps, strip, 0xE0E0E0);
+    LONG length = strip.yTop - strip.yBottom;
+    LONG thumb = std::max<LONG>(8, length * rows / total);
+    LONG offset = (length - thumb) * t.top / std::max<LONG>(1, total - rows);
+    RECTL knob{strip.xLeft, strip.yTop - offset - thumb, strip.xRight, strip.yTop - offset};
+    fillRect(hps, knob, kFaceRgb);
+    drawBevel(hps, knob, false);
+  }
+  if (hasFocus(hwnd)) drawFocusMark(hps, r);
+  WinEndPaint(hps);
+}
+
+}  // namespace
+
+MRESULT helpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  HelpText *t = stateOf<HelpText>(hwnd);
+  if (msg == WM_CREATE) {
+    attachState(hwnd, new HelpText);
+    return 0;
+  }
+  if (!t) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_DESTROY:
+      releaseState<HelpText>(hwnd);
+      return 0;
+    case WM_PAINT:
+      paint(hwnd, *t);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_SIZE:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_BUTTON1DOWN: {
+      WinSetFocus(HWND_DESKTOP, hwnd);
+      POINTL p = pointFromMp(mp1);
+      RECTL r = windowRect(hwnd);
+      if (p.x >= r.xRight - kStripWidth - 1)
+        scrollBy(hwnd, *t, p.y > (r.yBottom + r.yTop) / 2 ? -pageSize(hwnd) : pageSize(hwnd));
+      return MRFROMLONG(TRUE);
+    }
+    case WM_CHAR: {
+      USHORT fl = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+      if (!(fl & KC_KEYUP) && (fl & KC_VIRTUALKEY)) {
+        switch (vk) {
+          case VK_UP:
+            scrollBy(hwnd, *t, -1);
+            return MRFROMLONG(TRUE);
+          case VK_DOWN:
+            scrollBy(hwnd, *t, 1);
+            return MRFROMLONG(TRUE);
+          case VK_PAGEUP:
+            scrollBy(hwnd, *t, -pageSize(hwnd));
+            return MRFROMLONG(TRUE);
+          case VK_PAGEDOWN:
+            scrollBy(hwnd, *t, pageSize(hwnd));
+            return MRFROMLONG(TRUE);
+          case VK_HOME:
+            scrollBy(hwnd, *t, kToStart);
+            return MRFROMLONG(TRUE);
+          case VK_END:
+            scrollBy(hwnd, *t, kToEnd);
+            return MRFROMLONG(TRUE);
+          default:
+            break;
+        }
+      }
+      return passKeyToOwner(hwnd, mp1, mp2);
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace pm::controls
