@@ -1,0 +1,154 @@
+// The fixture of the control tests: a private folder for profiles and the beep log, one
+// message queue, and a visible top-level owner window that records the notifications
+// (WM_CONTROL) and commands (WM_COMMAND) its controls send.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pm/pm.h"
+#include "pm/testing.h"
+
+struct Notice {
+  USHORT id;
+  USHORT code;
+  ULONG mp2;
+};
+
+class ControlTest : public ::testing::Test {
+ public:
+  static inline std::vector<Notice> notices;
+  static inline std::vector<USHORT> commands;
+  static inline std::vector<USHORT> commandSources;
+  static inline std::vector<USHORT> ownerKeys;  // virtual keys that reached the owner
+
+ protected:
+  static void SetUpTestSuite() {
+    static const std::filesystem::path folder = [] {
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "tamzel-controls-XXXXXX").string();
+      if (!mkdtemp(pattern.data())) std::abort();
+      setenv("TAMZEL_USER_PROFILE", (std::filesystem::path(pattern) / "user.db").c_str(), 1);
+      setenv("TAMZEL_SYSTEM_PROFILE", (std::filesystem::path(pattern) / "system.db").c_str(), 1);
+      setenv("TAMZEL_BEEP_LOG", (std::filesystem::path(pattern) / "beep.log").c_str(), 1);
+      return std::filesystem::path(pattern);
+    }();
+    folder_ = folder;
+    if (!hab_) {
+      hab_ = WinInitialize(0);
+      WinCreateMsgQueue(hab_, 0);
+      WinRegisterClass(hab_, "ControlTestOwner", ownerProc, 0, sizeof(void *));
+    }
+  }
+
+  void SetUp() override {
+    notices.clear();
+    commands.clear();
+    commandSources.clear();
+    ownerKeys.clear();
+    owner_ = WinCreateWindow(HWND_DESKTOP, "ControlTestOwner", "owner", WS_VISIBLE, 100, 100, 500,
+                             400, 0, HWND_TOP, 4242, nullptr, nullptr);
+    ASSERT_NE(owner_, 0u);
+    WinSetActiveWindow(HWND_DESKTOP, owner_);
+  }
+
+  void TearDown() override {
+    WinDestroyWindow(owner_);
+    pump();
+  }
+
+  HWND create(PCSZ cls, ULONG style, LONG x, LONG y, LONG cx, LONG cy, void *ctlData = nullptr,
+              PCSZ text = "", USHORT id = 10) {
+    HWND hwnd = WinCreateWindow(owner_, cls, text, WS_VISIBLE | style, x, y, cx, cy, owner_,
+                                HWND_TOP, id, ctlData, nullptr);
+    pump();
+    return hwnd;
+  }
+
+  static void pump() {
+    for (int i = 0; i < 10 && PmProcessPending(hab_) > 0; ++i) {
+    }
+  }
+
+  static POINTL onScreen(HWND hwnd, LONG x, LONG y) {
+    POINTL p{x, y};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+    return p;
+  }
+
+  static void click(HWND hwnd, LONG x, LONG y, ULONG button = 1) {
+    POINTL p = onScreen(hwnd, x, y);
+    PmInjectClick(p.x, p.y, button);
+    pump();
+  }
+
+  static void key(ULONG vk, ULONG ch = 0, ULONG fl = 0) {
+    PmInjectKey(vk, ch, fl);
+    pump();
+  }
+
+  static void type(PCSZ utf8) {
+    PmInjectText(utf8);
+    pump();
+  }
+
+  static std::string text(HWND hwnd) {
+    char buffer[512] = {};
+    WinQueryWindowText(hwnd, sizeof buffer, buffer);
+    return buffer;
+  }
+
+  static bool noticed(USHORT code) {
+    for (const Notice &n : notices)
+      if (n.code == code) return true;
+    return false;
+  }
+
+  static int countNotices(USHORT code) {
+    int n = 0;
+    for (const Notice &notice : notices) n += notice.code == code;
+    return n;
+  }
+
+  static bool ownerGotKey(USHORT vk) {
+    return std::find(ownerKeys.begin(), ownerKeys.end(), vk) != ownerKeys.end();
+  }
+
+  static RECTL rectOf(HWND hwnd) {
+    RECTL r{};
+    WinQueryWindowRect(hwnd, &r);
+    return r;
+  }
+
+  HWND owner() const { return owner_; }
+  static HAB hab() { return hab_; }
+  static const std::filesystem::path &folder() { return folder_; }
+
+ private:
+  static MRESULT ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+      case WM_CONTROL:
+        notices.push_back(Notice{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), ULONGFROMMP(mp2)});
+        return 0;
+      case WM_COMMAND:
+        commands.push_back(SHORT1FROMMP(mp1));
+        commandSources.push_back(SHORT1FROMMP(mp2));
+        return 0;
+      case WM_CHAR:
+        if (!(SHORT1FROMMP(mp1) & KC_KEYUP) && (SHORT1FROMMP(mp1) & KC_VIRTUALKEY))
+          ownerKeys.push_back(SHORT2FROMMP(mp2));
+        return MRFROMLONG(TRUE);
+      default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+  }
+
+  static inline HAB hab_ = 0;
+  static inline std::filesystem::path folder_;
+  HWND owner_ = 0;
+};

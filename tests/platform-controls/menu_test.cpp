@@ -1,0 +1,174 @@
+// Menus: templates with text items, separators, submenus and disabled items; item messages
+// with and without submenus; popup menus chosen by pointer and keys, and closed by Escape
+// or a click outside without a command.
+#include "controlfixture.h"
+
+namespace {
+
+constexpr USHORT kMenuId = 140;
+
+const PMMENUITEMDEF kItems[] = {
+    {0, 141, MIS_TEXT, 0, "Set ~Preferences"},     {0, 0, MIS_SEPARATOR, 0, nullptr},
+    {0, 107, MIS_TEXT, 0, "~Alarm Setup"},         {0, 144, MIS_TEXT, 0, "~Close"},
+    {0, 146, MIS_TEXT, MIA_DISABLED, "~Disabled"}, {0, 9000, MIS_SUBMENU, 0, "~Help"},
+    {1, 9001, MIS_TEXT, 0, "~Specific Help"},      {1, 9002, MIS_TEXT, 0, "Help ~Contents"},
+    {1, 9003, MIS_TEXT, 0, "~Using Help"},
+};
+const PMMENUTEMPLATE kMenus[] = {{kMenuId, kItems, sizeof kItems / sizeof kItems[0]}};
+const PMRESOURCES kResources = {nullptr, 0, kMenus,  1, nullptr, 0,
+                                nullptr, 0, nullptr, 0, nullptr, 0};
+
+class MenuTest : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    PmRegisterModuleResources(nullptr, &kResources);
+    menu_ = WinLoadMenu(owner(), 0, kMenuId);
+    ASSERT_NE(menu_, 0u);
+  }
+  void TearDown() override {
+    WinDestroyWindow(menu_);
+    ControlTest::TearDown();
+  }
+  LONG send(ULONG msg, MPARAM mp1 = 0, MPARAM mp2 = 0) {
+    return LONGFROMMR(WinSendMsg(menu_, msg, mp1, mp2));
+  }
+  void popup(ULONG flags = PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD) {
+    ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, owner(), menu_, 300, 300, 0, flags));
+    pump();
+  }
+  // A point inside the item at position `index` of the shown menu, in screen coordinates.
+  POINTL itemPoint(LONG index) {
+    SWP swp{};
+    WinQueryWindowPos(menu_, &swp);
+    LONG itemHeight = (swp.cy - 4 - 7) / 5;  // five text items and one separator
+    LONG y = swp.y + swp.cy - 2 - itemHeight / 2;
+    for (LONG i = 0; i < index; ++i) y -= (i == 1 ? 7 : itemHeight);
+    return POINTL{swp.x + 30, y};
+  }
+  HWND menu_ = 0;
+};
+
+TEST_F(MenuTest, TheTemplateBuildsItemsAndSubmenus) {
+  EXPECT_EQ(send(MM_QUERYITEMCOUNT), 6);
+  char buffer[32] = {};
+  EXPECT_EQ(send(MM_QUERYITEMTEXT, MPFROM2SHORT(107, sizeof buffer), MPFROMP(buffer)), 12);
+  EXPECT_STREQ(buffer, "~Alarm Setup");
+  MENUITEM help{};
+  ASSERT_TRUE(send(MM_QUERYITEM, MPFROM2SHORT(9000, FALSE), MPFROMP(&help)));
+  ASSERT_NE(help.hwndSubMenu, 0u);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(help.hwndSubMenu, MM_QUERYITEMCOUNT, 0, 0)), 3);
+}
+
+TEST_F(MenuTest, AttributesWithAndWithoutSubmenus) {
+  struct Case {
+    USHORT id;
+    bool deep;
+    bool found;
+  } cases[] = {{146, false, true}, {9002, false, false}, {9002, true, true}, {777, true, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(send(MM_SETITEMATTR, MPFROM2SHORT(c.id, c.deep),
+                   MPFROM2SHORT(MIA_DISABLED | MIA_CHECKED, MIA_CHECKED)) != 0,
+              c.found);
+    EXPECT_EQ(send(MM_QUERYITEMATTR, MPFROM2SHORT(c.id, c.deep), MPFROMSHORT(0xFFFF)),
+              c.found ? MIA_CHECKED : 0);
+  }
+  send(MM_SETITEMATTR, MPFROM2SHORT(107, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+  EXPECT_EQ(send(MM_QUERYITEMATTR, MPFROM2SHORT(107, TRUE), MPFROMSHORT(MIA_DISABLED)),
+            MIA_DISABLED);
+}
+
+TEST_F(MenuTest, InsertAtTheEnd) {
+  MENUITEM mi{MIT_END, MIS_TEXT, 0, 148, 0, 0};
+  EXPECT_EQ(send(MM_INSERTITEM, MPFROMP(&mi), MPFROMP("EST")), 6);
+  EXPECT_EQ(send(MM_QUERYITEMCOUNT), 7);
+  EXPECT_EQ(send(MM_INSERTITEM, 0, MPFROMP("no item")), MIT_ERROR);
+  EXPECT_EQ(send(MM_ITEMIDFROMPOSITION, MPFROMSHORT(6)), 148);
+}
+
+TEST_F(MenuTest, PointerChoiceSendsTheCommand) {
+  popup();
+  ASSERT_TRUE(WinIsWindowVisible(menu_));
+  POINTL p = itemPoint(2);  // "~Alarm Setup"
+  PmInjectMouse(p.x, p.y, 0, PM_MOUSE_MOVE);
+  PmInjectClick(p.x, p.y, 1);
+  pump();
+  EXPECT_FALSE(WinIsWindowVisible(menu_));
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], 107);
+  EXPECT_EQ(commandSources[0], CMDSRC_MENU);
+}
+
+TEST_F(MenuTest, DisabledItemsAndSeparatorsAreNotChosen) {
+  popup();
+  for (LONG index : {1L, 4L}) {
+    POINTL p = itemPoint(index);
+    PmInjectClick(p.x, p.y, 1);
+    pump();
+  }
+  EXPECT_TRUE(commands.empty());
+  EXPECT_TRUE(WinIsWindowVisible(menu_));
+}
+
+TEST_F(MenuTest, EscapeAndClicksOutsideCloseWithoutACommand) {
+  popup();
+  key(VK_ESC, 0, KC_VIRTUALKEY);
+  EXPECT_FALSE(WinIsWindowVisible(menu_));
+  popup();
+  PmInjectClick(5, 5, 1);
+  pump();
+  EXPECT_FALSE(WinIsWindowVisible(menu_));
+  EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(MenuTest, KeyboardWalksItemsAndSubmenus) {
+  struct Case {
+    const char *name;
+    std::vector<std::pair<ULONG, ULONG>> keys;  // (vk, ch)
+    USHORT command;
+  } cases[] = {
+      {"mnemonic", {{0, 'c'}}, 144},
+      {"selected item and Enter", {{VK_ENTER, 0}}, 141},
+      {"down past the separator", {{VK_DOWN, 0}, {VK_ENTER, 0}}, 107},
+      {"submenu by mnemonic", {{0, 'h'}, {0, 'u'}}, 9003},
+      {"submenu then down", {{0, 'h'}, {VK_DOWN, 0}, {VK_ENTER, 0}}, 9002},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    commands.clear();
+    popup();
+    send(MM_SELECTITEM, MPFROM2SHORT(141, FALSE), MPFROM2SHORT(0, FALSE));
+    for (auto [vk, ch] : c.keys) key(vk, ch, vk ? KC_VIRTUALKEY : KC_CHAR);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], c.command);
+    EXPECT_FALSE(WinIsWindowVisible(menu_));
+  }
+}
+
+TEST_F(MenuTest, PopupFlagValuesTheCallersUse) {
+  EXPECT_EQ(PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD, 0x246);
+  EXPECT_EQ(PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON2DOWN | PU_MOUSEBUTTON1 |
+                PU_MOUSEBUTTON2 | PU_KEYBOARD,
+            0x2D6);
+  // Opened by a press of button 2, the menu chooses on its release over an item.
+  popup(0x2D6);
+  POINTL p = itemPoint(3);
+  PmInjectMouse(p.x, p.y, 0, PM_MOUSE_MOVE);
+  PmInjectMouse(p.x, p.y, 2, PM_MOUSE_UP);
+  pump();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], 144);
+}
+
+TEST_F(MenuTest, BadIdsAnswerTheFailureValue) {
+  char buffer[8] = {};
+  EXPECT_EQ(send(MM_QUERYITEMTEXT, MPFROM2SHORT(5555, sizeof buffer), MPFROMP(buffer)), 0);
+  EXPECT_FALSE(send(MM_SELECTITEM, MPFROM2SHORT(5555, TRUE), 0));
+  EXPECT_FALSE(send(MM_SETITEMTEXT, MPFROMSHORT(5555), MPFROMP("x")));
+  EXPECT_EQ(send(MM_ITEMIDFROMPOSITION, MPFROMSHORT(99)), MIT_ERROR);
+  EXPECT_EQ(WinLoadMenu(owner(), 0, 9999), 0u);
+  EXPECT_FALSE(WinPopupMenu(HWND_DESKTOP, owner(), owner(), 0, 0, 0, 0));
+}
+
+}  // namespace
