@@ -17,7 +17,7 @@ PFNWP buttonProc = nullptr;
 MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == BM_SETCHECK)
     seen.push_back(
-        Seen{hwnd, msg, ULONGFROMMP(mp1), ULONGFROMMR(buttonProc(hwnd, BM_QUERYCHECK, 0, 0))});
+        Seen{hwnd, msg, ULONGFROMMP(mp1), LONGFROMMR(buttonProc(hwnd, BM_QUERYCHECK, 0, 0))});
   return buttonProc(hwnd, msg, mp1, mp2);
 }
 
@@ -37,7 +37,7 @@ class ButtonsTest : public ControlTest {
     check = create(WC_BUTTON, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 10, 120, 150, 20, nullptr,
                    "Beep Hourly", 531);
   }
-  static ULONG state(HWND hwnd) { return ULONGFROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, 0, 0)); }
+  static ULONG state(HWND hwnd) { return (ULONG)LONGFROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, 0, 0)); }
   HWND radio[3] = {};
   HWND other = 0;
   HWND check = 0;
