@@ -18,17 +18,17 @@
 namespace pm {
 
 enum class NativeKind {
-  Frame,       // an ordinary top-level window (the clock, helper windows, modeless dialogs)
-  Dialog,      // a modal dialog or message box: transient for its owner
-  Popup,       // a popup menu or drop-down list: no decoration, no window manager, grabs input
+  Frame,   // an ordinary top-level window (the clock, helper windows, modeless dialogs)
+  Dialog,  // a modal dialog or message box: transient for its owner
+  Popup,   // a popup menu or drop-down list: no decoration, no window manager, grabs input
 };
 
 struct NativeWindowDesc {
   HWND hwnd = 0;
   NativeKind kind = NativeKind::Frame;
-  HWND transientFor = 0;  // the owner's top-level window, for dialogs
-  bool decorated = false; // false: no title bar or border from the window manager
-  RECTL rect{};           // desktop pixels, bottom-left origin
+  HWND transientFor = 0;   // the owner's top-level window, for dialogs
+  bool decorated = false;  // false: no title bar or border from the window manager
+  RECTL rect{};            // desktop pixels, bottom-left origin
   std::string title;
 };
 

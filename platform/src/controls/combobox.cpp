@@ -33,38 +33,6 @@ ULONG kind(HWND hwnd) {
   return CBS_DROPDOWN;
 }
 
-std::string windowText(HWND hwnd) {
-  LONG length = WinQueryWindowTextLength(hwnd);
-  std::string text(static_cast<size_t>(std::max<LONG>(length, 0)) + 1, '\0');
-  LONG got = WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data());
-  text.resize(static_cast<size_t>(std::max<LONG>(got, 0)));
-  return text;
-}
-
-void setEntryText(ComboBox &c, const std::string &text) {
-  c.updating = true;
-  WinSetWindowText(c.entry, text.c_str());
-  c.text = windowText(c.entry);
-  c.updating = false;
-}
-
-void publishText(HWND hwnd, ComboBox &c) {
-  c.updating = true;
-  c.text = windowText(c.entry);
-  WinSetWindowText(hwnd, c.text.c_str());
-  c.updating = false;
-}
-
-// A text set on the box from outside goes on to the entry.
-void syncFromWindow(HWND hwnd, ComboBox &c) {
-  if (c.updating) return;
-  std::string text = windowText(hwnd);
-  if (text != c.text) {
-    setEntryText(c, text);
-    if (c.text != text) publishText(hwnd, c);
-  }
-}
-
 bool listShowing(const ComboBox &c) { return c.list && WinIsWindowVisible(c.list); }
 
 RECTL buttonRect(HWND hwnd) {
@@ -102,8 +70,9 @@ void takeListSelection(HWND hwnd, ComboBox &c) {
   std::string text(static_cast<size_t>(std::max<LONG>(length, 0)) + 1, '\0');
   WinSendMsg(c.list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, text.size()), MPFROMP(text.data()));
   text.resize(text.find('\0'));
-  setEntryText(c, text);
-  publishText(hwnd, c);
+  c.updating = true;
+  WinSetWindowText(c.entry, text.c_str());
+  c.updating = false;
   notifyOwner(hwnd, CBN_EFCHANGE, MPFROMHWND(hwnd));
 }
 
@@ -182,10 +151,10 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
   ULONG entryStyle =
       WS_VISIBLE | ES_AUTOSCROLL | ES_MARGIN | (k == CBS_DROPDOWNLIST ? ES_READONLY : 0);
   LONG entryWidth = k == CBS_SIMPLE ? cx : std::max<LONG>(cx - kButtonWidth, 1);
-  c->text = cs && cs->pszText ? cs->pszText : "";
+  std::string initial = cs && cs->pszText ? cs->pszText : "";
   if (k == CBS_SIMPLE) {
     c->entry =
-        WinCreateWindow(hwnd, WC_ENTRYFIELD, c->text.c_str(), entryStyle, 0, cy - entryHeight,
+        WinCreateWindow(hwnd, WC_ENTRYFIELD, initial.c_str(), entryStyle, 0, cy - entryHeight,
                         entryWidth, entryHeight, hwnd, HWND_TOP, kEntryId, nullptr, nullptr);
     c->list = WinCreateWindow(hwnd, WC_LISTBOX, "", WS_VISIBLE, 0, 0, cx, cy - entryHeight, hwnd,
                               HWND_TOP, kListId, nullptr, nullptr);
@@ -195,7 +164,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
     if (cs)
       WinSetWindowPos(hwnd, 0, cs->x, cs->y + cy - entryHeight, cx, entryHeight,
                       SWP_MOVE | SWP_SIZE);
-    c->entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, c->text.c_str(), entryStyle, 0, 0, entryWidth,
+    c->entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, initial.c_str(), entryStyle, 0, 0, entryWidth,
                                entryHeight, hwnd, HWND_TOP, kEntryId, nullptr, nullptr);
     c->list = WinCreateWindow(HWND_DESKTOP, WC_LISTBOX, "", 0, 0, 0, cx, c->listHeight, hwnd,
                               HWND_TOP, kListId, nullptr, nullptr);
@@ -211,10 +180,13 @@ MRESULT comboBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ComboBox *c = stateOf<ComboBox>(hwnd);
   if (msg == WM_CREATE) return onCreate(hwnd, mp2);
   if (!c || !c->entry || !c->list) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  if (msg != WM_DESTROY) syncFromWindow(hwnd, *c);
   if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL) return WinSendMsg(c->list, msg, mp1, mp2);
   if (msg >= EM_QUERYCHANGED && msg <= EM_SETINSERTMODE) return WinSendMsg(c->entry, msg, mp1, mp2);
   switch (msg) {
+    case WM_SETWINDOWPARAMS:
+    case WM_QUERYWINDOWPARAMS:
+      // The box's text is its entry's text.
+      return WinSendMsg(c->entry, msg, mp1, mp2);
     case WM_DESTROY:
       WinDestroyWindow(c->list);
       releaseState<ComboBox>(hwnd);
@@ -244,7 +216,6 @@ MRESULT comboBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       USHORT id = SHORT1FROMMP(mp1), code = SHORT2FROMMP(mp1);
       if (id == kEntryId) {
         if (code == EN_CHANGE && !c->updating) {
-          publishText(hwnd, *c);
           notifyOwner(hwnd, CBN_EFCHANGE, MPFROMHWND(hwnd));
         } else if (code == EN_SCROLL) {
           notifyOwner(hwnd, CBN_EFSCROLL, MPFROMHWND(hwnd));
@@ -276,3 +247,7 @@ MRESULT comboBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace pm::controls
+
+void pm::registerComboBoxClass(HAB hab) {
+  WinRegisterClass(hab, WC_COMBOBOX, controls::comboBoxWndProc, 0, sizeof(void *));
+}

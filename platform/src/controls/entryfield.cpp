@@ -43,27 +43,19 @@ void publishText(HWND hwnd, EntryField &e) {
   e.writing = false;
 }
 
-// Takes over a text that was set from outside (WinSetWindowText), cut to the limit.
-void adoptText(HWND hwnd, EntryField &e, const std::string &text) {
+// Takes over a text that was set from outside (WinSetWindowText), cut to the limit; answers
+// the text the window keeps.
+std::string adoptText(HWND hwnd, EntryField &e, const std::string &text) {
   std::string cut = cutToCodePoints(text, e.limit);
   bool differs = cut != e.text;
   e.text = cut;
   e.caret = e.anchor = e.first = 0;
-  if (cut != text) publishText(hwnd, e);
   if (differs) {
     e.changed = true;
     notifyOwner(hwnd, EN_CHANGE, MPFROMHWND(hwnd));
   }
   WinInvalidateRect(hwnd, nullptr, FALSE);
-}
-
-void syncFromWindow(HWND hwnd, EntryField &e) {
-  if (e.writing) return;
-  LONG length = WinQueryWindowTextLength(hwnd);
-  std::string text(static_cast<size_t>(std::max<LONG>(length, 0)) + 1, '\0');
-  LONG got = WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data());
-  text.resize(static_cast<size_t>(std::max<LONG>(got, 0)));
-  if (text != e.text) adoptText(hwnd, e, text);
+  return cut;
 }
 
 void scrollToCaret(HWND hwnd, EntryField &e) {
@@ -261,8 +253,12 @@ MRESULT entryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return 0;
   }
   if (!e) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  if (msg != WM_DESTROY) syncFromWindow(hwnd, *e);
   switch (msg) {
+    case WM_SETWINDOWPARAMS: {
+      if (e->writing) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      std::string kept = adoptText(hwnd, *e, textFromMp(mp1));
+      return WinDefWindowProc(hwnd, msg, MPFROMP(kept.c_str()), mp2);
+    }
     case WM_DESTROY:
       releaseState<EntryField>(hwnd);
       return 0;
@@ -366,3 +362,7 @@ MRESULT entryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace pm::controls
+
+void pm::registerEntryFieldClass(HAB hab) {
+  WinRegisterClass(hab, WC_ENTRYFIELD, controls::entryFieldWndProc, 0, sizeof(void *));
+}

@@ -11,6 +11,7 @@
 
 #include "controls/classes.h"
 #include "controls/controlkit.h"
+#include "core/window.h"
 
 namespace pm::controls {
 
@@ -494,3 +495,8 @@ MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace pm::controls
+
+void pm::registerListBoxClass(HAB hab) {
+  WinRegisterClass(hab, WC_LISTBOX, controls::listBoxWndProc, 0, sizeof(void *));
+  markPopupClass(WC_LISTBOX);
+}

@@ -11,6 +11,7 @@
 
 #include "controls/classes.h"
 #include "controls/controlkit.h"
+#include "core/window.h"
 #include "pm/resources.h"
 
 namespace pm::controls {
@@ -237,6 +238,7 @@ void setHilite(HWND hwnd, Menu &m, LONG index) {
 
 // Places a menu window at (x, y) of the desktop, kept on the screen as asked.
 void placeOnScreen(HWND hwnd, LONG x, LONG y, SIZEL size, bool hconstrain, bool vconstrain) {
+  if (WinQueryWindow(hwnd, QW_PARENT) != HWND_DESKTOP) WinSetParent(hwnd, HWND_DESKTOP, FALSE);
   LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   if (hconstrain) x = std::clamp<LONG>(x, 0, std::max<LONG>(cxScreen - size.cx, 0));
@@ -471,8 +473,9 @@ size_t buildItems(HWND hwnd, const PMMENUTEMPLATE &tpl, size_t begin, UCHAR dept
   return i;
 }
 
+// A menu lives as an object window until it is shown; showing it makes it a top-level popup.
 HWND createMenuWindow(HWND owner, USHORT id, const PMMENUTEMPLATE *tpl) {
-  return WinCreateWindow(HWND_DESKTOP, WC_MENU, "", 0, 0, 0, 1, 1, owner, HWND_TOP, id,
+  return WinCreateWindow(HWND_OBJECT, WC_MENU, "", 0, 0, 0, 1, 1, owner, HWND_TOP, id,
                          const_cast<PMMENUTEMPLATE *>(tpl), nullptr);
 }
 
@@ -653,15 +656,6 @@ MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 using namespace pm::controls;
 
-PMAPI HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
-  const PMRESOURCES *res = PmQueryModuleResources(hmod);
-  if (!res) return 0;
-  for (USHORT i = 0; i < res->cMenus; ++i)
-    if (res->menus[i].id == idMenu)
-      return createMenuWindow(hwndFrame, static_cast<USHORT>(idMenu), &res->menus[i]);
-  return 0;
-}
-
 PMAPI BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem,
                         ULONG fs) {
   Menu *m = menuOf(hwndMenu);
@@ -679,6 +673,8 @@ PMAPI BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, 
   for (size_t i = 0; i < m->items.size(); ++i)
     if (m->items[i].id == static_cast<USHORT>(idItem)) index = static_cast<LONG>(i);
   if ((fs & PU_POSITIONONITEM) && index >= 0) {
+    if (WinQueryWindow(hwndMenu, QW_PARENT) != HWND_DESKTOP)
+      WinSetParent(hwndMenu, HWND_DESKTOP, FALSE);
     WinSetWindowPos(hwndMenu, 0, 0, 0, size.cx, size.cy, SWP_SIZE);
     RECTL ir = itemRect(hwndMenu, *m, static_cast<size_t>(index));
     at.x -= ir.xLeft + 4;
@@ -692,4 +688,9 @@ PMAPI BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, 
   WinSetFocus(HWND_DESKTOP, hwndMenu);
   invalidate(hwndMenu);
   return TRUE;
+}
+
+void pm::registerMenuClass(HAB hab) {
+  WinRegisterClass(hab, WC_MENU, menuWndProc, 0, sizeof(void *));
+  markPopupClass(WC_MENU);
 }

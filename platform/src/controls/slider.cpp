@@ -259,3 +259,7 @@ MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace pm::controls
+
+void pm::registerSliderClass(HAB hab) {
+  WinRegisterClass(hab, WC_SLIDER, controls::sliderWndProc, 0, sizeof(void *));
+}

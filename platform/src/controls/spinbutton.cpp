@@ -244,6 +244,8 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) return onCreate(hwnd, mp2);
   if (!s || !s->entry) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
+    case WM_QUERYWINDOWPARAMS:
+      return WinSendMsg(s->entry, msg, mp1, mp2);
     case WM_DESTROY:
       WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
       releaseState<SpinButton>(hwnd);
@@ -344,3 +346,7 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace pm::controls
+
+void pm::registerSpinButtonClass(HAB hab) {
+  WinRegisterClass(hab, WC_SPINBUTTON, controls::spinButtonWndProc, 0, sizeof(void *));
+}

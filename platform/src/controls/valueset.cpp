@@ -203,3 +203,7 @@ MRESULT valueSetWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace pm::controls
+
+void pm::registerValueSetClass(HAB hab) {
+  WinRegisterClass(hab, WC_VALUESET, controls::valueSetWndProc, 0, sizeof(void *));
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/classes.h"
+#include "core/helphook.h"
 #include "help/helplibrary.h"
 #include "pm/help.h"
 #include "pm/resources.h"
@@ -284,6 +285,7 @@ PMAPI HWND WinCreateHelpInstance(HAB hab, PHELPINIT init) {
   text << file.rdbuf();
   in->library = parseHelpLibrary(text.str());
   in->title = init->pszHelpWindowTitle ? init->pszHelpWindowTitle : "Help";
+  setHelpHook([](HWND topLevel, MPARAM, MPARAM) { return requestHelp(topLevel); });
   WinRegisterClass(hab, kInstanceClass, instanceProc, 0, sizeof(void *));
   WinRegisterClass(hab, kWindowClass, helpWindowProc, 0, sizeof(void *));
   in->hwnd = WinCreateWindow(HWND_OBJECT, kInstanceClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0,

@@ -197,3 +197,7 @@ MRESULT helpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace pm::controls
+
+void pm::registerHelpTextClass(HAB hab) {
+  WinRegisterClass(hab, WC_HELPTEXT, controls::helpTextWndProc, 0, sizeof(void *));
+}
