@@ -64,8 +64,10 @@ class ControlTest : public ::testing::Test {
 
   HWND create(PCSZ cls, ULONG style, LONG x, LONG y, LONG cx, LONG cy, void *ctlData = nullptr,
               PCSZ text = "", USHORT id = 10) {
+    // Added at the bottom of the z-order, as dialog items are, so that QW_NEXT walks the
+    // windows in creation order.
     HWND hwnd = WinCreateWindow(owner_, cls, text, WS_VISIBLE | style, x, y, cx, cy, owner_,
-                                HWND_TOP, id, ctlData, nullptr);
+                                HWND_BOTTOM, id, ctlData, nullptr);
     pump();
     return hwnd;
   }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/window.h"
 #include "pm/graphics.h"
 #include "pm/window.h"
 
@@ -55,20 +56,21 @@ POINTL pointFromMp(MPARAM mp1);
 // Text pointers from messages may be null; this turns them into a string safely.
 std::string textFromMp(MPARAM mp);
 
-// The state of a control kept behind QWL_USER: created in WM_CREATE, deleted in WM_DESTROY.
+// The state of a control, kept in the window's class data (not in QWL_USER, which belongs to
+// the application and its subclass procedures): created in WM_CREATE, deleted in WM_DESTROY.
 template <typename State>
 State *stateOf(HWND hwnd) {
-  return static_cast<State *>(WinQueryWindowPtr(hwnd, QWL_USER));
+  return static_cast<State *>(windowClassData(hwnd));
 }
 template <typename State>
 State *attachState(HWND hwnd, State *state) {
-  WinSetWindowPtr(hwnd, QWL_USER, state);
+  setWindowClassData(hwnd, state);
   return state;
 }
 template <typename State>
 void releaseState(HWND hwnd) {
   delete stateOf<State>(hwnd);
-  WinSetWindowPtr(hwnd, QWL_USER, nullptr);
+  setWindowClassData(hwnd, nullptr);
 }
 
 }  // namespace pm::controls

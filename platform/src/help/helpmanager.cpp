@@ -105,7 +105,7 @@ void createWindow(Instance &in) {
   LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   in.window = WinCreateWindow(HWND_DESKTOP, kWindowClass, in.title.c_str(), 0,
                               (cx - kWindowWidth) / 2, (cy - kWindowHeight) / 2, kWindowWidth,
-                              kWindowHeight, in.hwnd, HWND_TOP, 0, nullptr, nullptr);
+                              kWindowHeight, 0, HWND_TOP, 0, nullptr, nullptr);
   if (!in.window) return;
   WinSetWindowPtr(in.window, QWL_USER, &in);
   LONG bottom = 8 + kButtonHeight + 8;
