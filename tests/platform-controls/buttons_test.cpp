@@ -16,8 +16,8 @@ PFNWP buttonProc = nullptr;
 
 MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == BM_SETCHECK)
-    seen.push_back(
-        Seen{hwnd, msg, ULONGFROMMP(mp1), static_cast<ULONG>(LONGFROMMR(buttonProc(hwnd, BM_QUERYCHECK, 0, 0)))});
+    seen.push_back(Seen{hwnd, msg, ULONGFROMMP(mp1),
+                        static_cast<ULONG>(LONGFROMMR(buttonProc(hwnd, BM_QUERYCHECK, 0, 0)))});
   return buttonProc(hwnd, msg, mp1, mp2);
 }
 

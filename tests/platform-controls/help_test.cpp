@@ -44,7 +44,7 @@ class HelpTest : public ControlTest {
     return text(WinWindowFromID(help, 1));
   }
   static std::string installedLibrary() {
-    return std::string(getenv("TAMZEL_TEST_SOURCE_DIR")) + "/data/tamzel.hlp";
+    return std::string(TAMZEL_SOURCE_DIR) + "/data/tamzel.hlp";
   }
   HWND instance_ = 0;
   std::string library_;
@@ -58,7 +58,7 @@ TEST_F(HelpTest, AMissingLibraryMakesCreationFail) {
 }
 
 TEST_F(HelpTest, TheLibraryIsFoundInTheDataFolder) {
-  setenv("TAMZEL_DATA_DIR", (std::string(getenv("TAMZEL_TEST_SOURCE_DIR")) + "/data").c_str(), 1);
+  setenv("TAMZEL_DATA_DIR", (std::string(TAMZEL_SOURCE_DIR) + "/data").c_str(), 1);
   EXPECT_NE(createFrom("tamzel.hlp"), 0u);
   unsetenv("TAMZEL_DATA_DIR");
 }

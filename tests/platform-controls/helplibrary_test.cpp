@@ -1,0 +1,86 @@
+// The help library reader: panels, paragraphs, list items, comments, malformed headers, and
+// the installed library's panels.
+#include "help/helplibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using pm::help::HelpLibrary;
+using pm::help::parseHelpLibrary;
+
+TEST(HelpLibrary, PanelsAndParagraphs) {
+  struct Case {
+    const char *name;
+    const char *text;
+    USHORT id;
+    const char *title;
+    std::vector<std::string> paragraphs;
+  } cases[] = {
+      {"lines join into a paragraph",
+       ".panel 100 Clock\nOne\ntwo.\n\nThree.\n",
+       100,
+       "Clock",
+       {"One two.", "Three."}},
+      {"list items stand alone",
+       ".panel 5 List\nIntro:\n- first\n- second\nmore\n",
+       5,
+       "List",
+       {"Intro:", "\xE2\x80\xA2 first", "\xE2\x80\xA2 second more"}},
+      {"comments and carriage returns",
+       ".panel 0 Using help\r\n# note\r\nText.\r\n",
+       0,
+       "Using help",
+       {"Text."}},
+      {"text before the first panel is ignored",
+       "stray\n.panel 7 Seven\nSeven.\n",
+       7,
+       "Seven",
+       {"Seven."}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    HelpLibrary library = parseHelpLibrary(c.text);
+    ASSERT_EQ(library.panels.count(c.id), 1u);
+    EXPECT_EQ(library.panels[c.id].title, c.title);
+    EXPECT_EQ(library.panels[c.id].paragraphs, c.paragraphs);
+  }
+}
+
+TEST(HelpLibrary, MalformedHeadersSkipTheirSection) {
+  HelpLibrary library = parseHelpLibrary(
+      ".panel 1 One\nfirst\n.panel x Bad\nlost\n.panel 70000 Too big\nlost\n.panel\nlost\n"
+      ".panel 2 Two\nsecond\n.panel 1 Again\nignored\n");
+  EXPECT_EQ(library.order, (std::vector<USHORT>{1, 2}));
+  EXPECT_EQ(library.panels[1].paragraphs, std::vector<std::string>{"first"});
+  EXPECT_EQ(library.panels[2].paragraphs, std::vector<std::string>{"second"});
+  EXPECT_EQ(library.problems.size(), 4u);
+}
+
+TEST(HelpLibrary, TheInstalledLibraryHoldsEveryPanelTheProgramAsksFor) {
+  std::ifstream in(std::string(TAMZEL_SOURCE_DIR) + "/data/tamzel.hlp");
+  std::stringstream text;
+  text << in.rdbuf();
+  HelpLibrary library = parseHelpLibrary(text.str());
+  EXPECT_TRUE(library.problems.empty());
+  for (USHORT id : {0, 100, 300, 500, 650}) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(library.panels.count(id), 1u);
+    EXPECT_GE(library.panels[id].paragraphs.size(), 3u);
+  }
+}
+
+TEST(HelpLibrary, FindsTheLibraryInTheDataFolder) {
+  std::string dir = std::string(TAMZEL_SOURCE_DIR) + "/data";
+  setenv("TAMZEL_DATA_DIR", dir.c_str(), 1);
+  EXPECT_EQ(pm::help::findHelpLibrary("tamzel.hlp"), dir + "/tamzel.hlp");
+  EXPECT_EQ(pm::help::findHelpLibrary("absent.hlp"), "");
+  unsetenv("TAMZEL_DATA_DIR");
+  EXPECT_EQ(pm::help::findHelpLibrary("tamzel.hlp"), "");
+}
+
+}  // namespace
