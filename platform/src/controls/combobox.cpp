@@ -242,6 +242,7 @@ MRESULT comboBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case CBM_ISLISTSHOWING:
       return MRFROMLONG(listShowing(*c) || kind(hwnd) == CBS_SIMPLE);
     default:
+      if (isButton2Message(msg)) return passPointerUp(hwnd, msg, mp1, mp2);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

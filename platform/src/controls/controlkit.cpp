@@ -17,6 +17,18 @@ MRESULT passKeyToOwner(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   return WinSendMsg(owner, WM_CHAR, mp1, mp2);
 }
 
+MRESULT passPointerUp(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+  if (!parent || parent == HWND_DESKTOP || parent == HWND_OBJECT) return 0;
+  POINTL p = pointFromMp(mp1);
+  WinMapWindowPoints(hwnd, parent, &p, 1);
+  return WinSendMsg(parent, msg, MPFROM2SHORT(p.x, p.y), mp2);
+}
+
+bool isButton2Message(ULONG msg) {
+  return msg == WM_BUTTON2DOWN || msg == WM_BUTTON2UP || msg == WM_BUTTON2DBLCLK;
+}
+
 LONG presColor(HWND hwnd, ULONG ppId, LONG fallback, bool inherit) {
   ULONG rgb = 0;
   ULONG found = 0;

@@ -27,6 +27,11 @@ MRESULT notifyOwner(HWND hwnd, USHORT code, MPARAM mp2);
 // Hands a key the control does not use to its owner, so that dialogs see Tab, Enter, Escape.
 MRESULT passKeyToOwner(HWND hwnd, MPARAM mp1, MPARAM mp2);
 
+// Sends a pointer message the control leaves alone (mouse button 2) to its parent, in the
+// parent's coordinates, so that context menus of the window around it still open.
+MRESULT passPointerUp(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+bool isButton2Message(ULONG msg);
+
 // A colour presentation parameter of the window, or fallback.  Foreground colours and fonts
 // are inherited from the parents; the background of a field (entry, list) is its own.
 LONG presColor(HWND hwnd, ULONG ppId, LONG fallback, bool inherit = true);

@@ -357,6 +357,7 @@ MRESULT entryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(was);
     }
     default:
+      if (isButton2Message(msg)) return passPointerUp(hwnd, msg, mp1, mp2);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

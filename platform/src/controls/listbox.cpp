@@ -490,6 +490,7 @@ MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       invalidate(hwnd);
       return MRFROMLONG(TRUE);
     default:
+      if (isButton2Message(msg)) return passPointerUp(hwnd, msg, mp1, mp2);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -254,6 +254,7 @@ MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROM2SHORT(pixelOf(hwnd, *s, s->position), length);
     }
     default:
+      if (isButton2Message(msg)) return passPointerUp(hwnd, msg, mp1, mp2);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -198,6 +198,7 @@ MRESULT valueSetWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (!validCell(*v, row, column)) return 0;
       return MRFROMSHORT(cell(*v, row, column).attr);
     default:
+      if (isButton2Message(msg)) return passPointerUp(hwnd, msg, mp1, mp2);
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
