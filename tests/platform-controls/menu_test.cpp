@@ -41,10 +41,12 @@ class MenuTest : public ControlTest {
   POINTL itemPoint(LONG index) {
     SWP swp{};
     WinQueryWindowPos(menu_, &swp);
-    LONG itemHeight = (swp.cy - 4 - 7) / 5;  // five text items and one separator
-    LONG y = swp.y + swp.cy - 2 - itemHeight / 2;
-    for (LONG i = 0; i < index; ++i) y -= (i == 1 ? 7 : itemHeight);
-    return POINTL{swp.x + 30, y};
+    const LONG separator = 7;
+    LONG itemHeight = (swp.cy - 4 - separator) / 5;  // five text items and one separator
+    auto height = [&](LONG i) { return i == 1 ? separator : itemHeight; };
+    LONG top = swp.y + swp.cy - 2;
+    for (LONG i = 0; i < index; ++i) top -= height(i);
+    return POINTL{swp.x + 30, top - height(index) / 2};
   }
   HWND menu_ = 0;
 };

@@ -26,6 +26,8 @@ class SliderTest : public ControlTest {
 
 TEST_F(SliderTest, EveryWayOfMovingTheArmNotifies) {
   HWND hwnd = slider();
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  pump();
   RECTL r = rectOf(hwnd);
   LONG h = r.yTop - r.yBottom;
   struct Step {

@@ -18,17 +18,3 @@ MRESULT helpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 #define WC_HELPTEXT "#helptext"
 
 }  // namespace pm::controls
-
-namespace pm {
-
-// Class registrations, listed in controls/registry.cpp.
-void registerEntryFieldClass(HAB hab);
-void registerListBoxClass(HAB hab);
-void registerComboBoxClass(HAB hab);
-void registerSpinButtonClass(HAB hab);
-void registerValueSetClass(HAB hab);
-void registerSliderClass(HAB hab);
-void registerMenuClass(HAB hab);
-void registerHelpTextClass(HAB hab);
-
-}  // namespace pm

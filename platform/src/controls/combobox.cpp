@@ -8,6 +8,7 @@
 
 #include "controls/classes.h"
 #include "controls/controlkit.h"
+#include "controls/registry.h"
 
 namespace pm::controls {
 

@@ -6,6 +6,7 @@
 #include "controls/classes.h"
 #include "controls/clipboard.h"
 #include "controls/controlkit.h"
+#include "controls/registry.h"
 #include "controls/utf8.h"
 
 namespace pm::controls {

@@ -11,6 +11,7 @@
 
 #include "controls/classes.h"
 #include "controls/controlkit.h"
+#include "controls/registry.h"
 #include "core/window.h"
 
 namespace pm::controls {
@@ -409,6 +410,10 @@ MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1UP:
       return onButtonUp(hwnd, *l, mp1);
     case WM_BUTTON1DBLCLK:
+      // The second press of a double click: on the scroll bar it scrolls again, on an item it
+      // is Enter.
+      if (needsScrollBar(hwnd, *l) && inside(scrollGeometry(hwnd, *l).bar, pointFromMp(mp1)))
+        return onButtonDown(hwnd, *l, mp1);
       if (count(*l) > 0 && !isDropDown(hwnd)) notifyOwner(hwnd, LN_ENTER, MPFROMHWND(hwnd));
       return MRFROMLONG(TRUE);
     case WM_MOUSEMOVE:

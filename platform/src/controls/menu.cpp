@@ -11,6 +11,7 @@
 
 #include "controls/classes.h"
 #include "controls/controlkit.h"
+#include "controls/registry.h"
 #include "core/window.h"
 #include "pm/resources.h"
 

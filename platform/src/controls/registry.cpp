@@ -8,9 +8,9 @@ namespace {
 using ClassRegistration = void (*)(HAB hab);
 
 constexpr ClassRegistration kSystemClasses[] = {
-    registerFrameClass,
-    registerStaticClass,
-    registerButtonClass,
+    registerFrameClass,   registerStaticClass,   registerButtonClass,     registerEntryFieldClass,
+    registerListBoxClass, registerComboBoxClass, registerSpinButtonClass, registerValueSetClass,
+    registerSliderClass,  registerMenuClass,     registerHelpTextClass,
 };
 
 }  // namespace

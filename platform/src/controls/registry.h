@@ -11,5 +11,13 @@ void registerSystemClasses(HAB hab);
 void registerFrameClass(HAB hab);
 void registerStaticClass(HAB hab);
 void registerButtonClass(HAB hab);
+void registerEntryFieldClass(HAB hab);
+void registerListBoxClass(HAB hab);
+void registerComboBoxClass(HAB hab);
+void registerSpinButtonClass(HAB hab);
+void registerValueSetClass(HAB hab);
+void registerSliderClass(HAB hab);
+void registerMenuClass(HAB hab);
+void registerHelpTextClass(HAB hab);
 
 }  // namespace pm

@@ -6,6 +6,7 @@
 
 #include "controls/classes.h"
 #include "controls/controlkit.h"
+#include "controls/registry.h"
 
 namespace pm::controls {
 
@@ -206,6 +207,7 @@ MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       notifyOwner(hwnd, SHORT1FROMMP(mp2) ? SLN_SETFOCUS : SLN_KILLFOCUS, MPFROMHWND(hwnd));
       return 0;
     case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
       return onButtonDown(hwnd, *s, pointFromMp(mp1));
     case WM_MOUSEMOVE:
       if (s->dragging) {

@@ -11,6 +11,7 @@
 
 #include "controls/classes.h"
 #include "controls/controlkit.h"
+#include "controls/registry.h"
 
 namespace pm::controls {
 
@@ -264,7 +265,8 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETFOCUS:
       if (SHORT1FROMMP(mp2)) WinSetFocus(HWND_DESKTOP, s->entry);
       return 0;
-    case WM_BUTTON1DOWN: {
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK: {
       POINTL p = pointFromMp(mp1);
       WinSetFocus(HWND_DESKTOP, s->entry);
       if (!(style(hwnd) & SPBS_MASTER) || p.x < windowRect(hwnd).xRight - arrowWidth(hwnd))

@@ -7,6 +7,7 @@
 
 #include "controls/classes.h"
 #include "controls/controlkit.h"
+#include "controls/registry.h"
 
 namespace pm::controls {
 
@@ -171,8 +172,11 @@ MRESULT valueSetWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_BUTTON1DBLCLK: {
       USHORT r = 0, c = 0;
-      if (cellAt(hwnd, *v, pointFromMp(mp1), r, c) && r == v->selRow && c == v->selColumn)
+      if (!cellAt(hwnd, *v, pointFromMp(mp1), r, c)) return MRFROMLONG(TRUE);
+      if (r == v->selRow && c == v->selColumn)
         notifyOwner(hwnd, VN_ENTER, MPFROM2SHORT(r, c));
+      else
+        select(hwnd, *v, r, c);
       return MRFROMLONG(TRUE);
     }
     case WM_CHAR:

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "filedlg/platformresources.h"
+#include "controls/platformresources.h"
 #include "help/helpmanager.h"
 #include "pm/dos.h"
 #include "pm/window.h"
@@ -24,6 +24,8 @@
 namespace pm::filedlg {
 
 namespace {
+
+using namespace pm::controls;
 
 struct FileDialog {
   PFILEDLG fd = nullptr;
@@ -105,16 +107,25 @@ void fill(HWND dlg, FileDialog &d) {
   WinSetDlgItemText(dlg, kDirectoryText, d.dir.c_str());
 }
 
+// Enters a folder; the name field shows the mask again and takes the keyboard, so that the
+// user goes on typing there whichever control chose the folder.
 void changeDir(HWND dlg, FileDialog &d, const std::string &path) {
   d.dir = absoluteDir(path);
   fill(dlg, d);
   WinSetDlgItemText(dlg, kNameEntry, d.mask.c_str());
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, kNameEntry));
 }
 
 std::string listText(HWND list, LONG index) {
   char buffer[CCHMAXPATH] = {};
   WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, sizeof buffer), MPFROMP(buffer));
   return buffer;
+}
+
+// A name that cannot be taken: a beep, and the name field keeps the keyboard.
+void refuse(HWND dlg) {
+  WinAlarm(HWND_DESKTOP, 0);
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg, kNameEntry));
 }
 
 void finish(HWND dlg, FileDialog &d, LONG result) {
@@ -126,7 +137,7 @@ void finish(HWND dlg, FileDialog &d, LONG result) {
 void accept(HWND dlg, FileDialog &d) {
   std::string text = queryText(WinWindowFromID(dlg, kNameEntry));
   if (text.empty()) {
-    WinAlarm(HWND_DESKTOP, 0);
+    refuse(dlg);
     return;
   }
   std::string path = join(d.dir, text);
@@ -134,7 +145,7 @@ void accept(HWND dlg, FileDialog &d) {
     size_t slash = path.rfind('/');
     std::string dir = slash == 0 ? "/" : path.substr(0, slash);
     if (!isDirectory(dir)) {
-      WinAlarm(HWND_DESKTOP, 0);
+      refuse(dlg);
       return;
     }
     d.mask = path.substr(slash + 1);
@@ -150,7 +161,7 @@ void accept(HWND dlg, FileDialog &d) {
   std::string full = join(absoluteDir(dir), path.substr(slash + 1));
   bool openMode = !(d.fd->fl & FDS_SAVEAS_DIALOG);
   if ((openMode && !exists(full)) || !isDirectory(dir) || full.size() >= CCHMAXPATH) {
-    WinAlarm(HWND_DESKTOP, 0);
+    refuse(dlg);
     return;
   }
   memcpy(d.fd->szFullFile, full.c_str(), full.size() + 1);
@@ -236,6 +247,8 @@ MRESULT fileDialogProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace pm::filedlg
 
 using namespace pm::filedlg;
+using pm::controls::kFileDialogId;
+using pm::controls::platformModule;
 
 PMAPI HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   if (!pfild) return 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/classes.h"
+#include "controls/platformresources.h"
 #include "core/helphook.h"
 #include "help/helplibrary.h"
 #include "pm/help.h"
@@ -21,15 +22,7 @@ namespace pm::help {
 namespace {
 
 constexpr PCSZ kInstanceClass = "#helpinstance";
-constexpr PCSZ kWindowClass = "#helpwindow";
-constexpr ULONG kTextId = 1;
-constexpr ULONG kContentsListId = 2;
-constexpr ULONG kContentsButton = 10;
-constexpr ULONG kBackButton = 11;
-constexpr ULONG kCloseButton = 12;
-constexpr LONG kWindowWidth = 520;
-constexpr LONG kWindowHeight = 380;
-constexpr LONG kButtonHeight = 26;
+using namespace pm::controls;
 
 struct Instance {
   HWND hwnd = 0;
@@ -86,53 +79,37 @@ std::string panelText(const Instance &in, LONG id) {
 }
 
 void showPage(Instance &in, LONG page) {
-  HWND text = WinWindowFromID(in.window, kTextId);
-  HWND list = WinWindowFromID(in.window, kContentsListId);
+  HWND text = WinWindowFromID(in.window, kHelpTextId);
+  HWND list = WinWindowFromID(in.window, kHelpContentsListId);
   bool contents = page < 0;
   if (!contents) WinSetWindowText(text, panelText(in, page).c_str());
   WinShowWindow(text, !contents);
   WinShowWindow(list, contents);
   WinSetFocus(HWND_DESKTOP, contents ? list : text);
-  WinEnableWindow(WinWindowFromID(in.window, kBackButton), in.history.size() > 1);
+  WinEnableWindow(WinWindowFromID(in.window, kHelpBackButton), in.history.size() > 1);
 }
 
 MRESULT helpWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-LONG buttonWidth() { return 90; }
-
-void createWindow(Instance &in) {
-  LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  in.window = WinCreateWindow(HWND_DESKTOP, kWindowClass, in.title.c_str(), 0,
-                              (cx - kWindowWidth) / 2, (cy - kWindowHeight) / 2, kWindowWidth,
-                              kWindowHeight, 0, HWND_TOP, 0, nullptr, nullptr);
-  if (!in.window) return;
-  WinSetWindowPtr(in.window, QWL_USER, &in);
-  LONG bottom = 8 + kButtonHeight + 8;
-  WinCreateWindow(in.window, WC_HELPTEXT, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP, 8, bottom,
-                  kWindowWidth - 16, kWindowHeight - bottom - 8, in.window, HWND_TOP, kTextId,
-                  nullptr, nullptr);
-  HWND list = WinCreateWindow(in.window, WC_LISTBOX, "", WS_TABSTOP | WS_GROUP, 8, bottom,
-                              kWindowWidth - 16, kWindowHeight - bottom - 8, in.window, HWND_TOP,
-                              kContentsListId, nullptr, nullptr);
+void fillContents(Instance &in) {
+  HWND list = WinWindowFromID(in.window, kHelpContentsListId);
   for (USHORT id : in.library.order) {
     LONG index = LONGFROMMR(WinSendMsg(list, LM_INSERTITEM, MPFROMLONG(LIT_END),
                                        MPFROMP(in.library.panels[id].title.c_str())));
     WinSendMsg(list, LM_SETITEMHANDLE, MPFROMLONG(index), MPFROMLONG(id));
   }
-  struct ButtonDef {
-    ULONG id;
-    PCSZ text;
-  };
-  const ButtonDef buttons[] = {
-      {kContentsButton, "~Contents"}, {kBackButton, "~Back"}, {kCloseButton, "C~lose"}};
-  LONG x = 8;
-  for (const ButtonDef &b : buttons) {
-    WinCreateWindow(in.window, WC_BUTTON, b.text,
-                    WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, x, 8, buttonWidth(),
-                    kButtonHeight, in.window, HWND_TOP, b.id, nullptr, nullptr);
-    x += buttonWidth() + 8;
-  }
+}
+
+// The help window is a modeless dialog of the platform's own resources, centred on the screen.
+void createWindow(Instance &in) {
+  in.window = WinLoadDlg(HWND_DESKTOP, 0, helpWindowProc, platformModule(), kHelpWindowId, &in);
+  if (!in.window) return;
+  WinSetWindowText(in.window, in.title.c_str());
+  fillContents(in);
+  SWP swp{};
+  WinQueryWindowPos(in.window, &swp);
+  WinSetWindowPos(in.window, HWND_TOP, (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2,
+                  (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2, 0, 0, SWP_MOVE);
 }
 
 void display(Instance &in, LONG page) {
@@ -150,21 +127,25 @@ void closeWindow(Instance &in) {
 }
 
 MRESULT helpWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) {
+    WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
+    return MRFROMLONG(FALSE);
+  }
   auto *in = static_cast<Instance *>(WinQueryWindowPtr(hwnd, QWL_USER));
-  if (!in) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  if (!in) return WinDefDlgProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
-        case kContentsButton:
+        case kHelpContentsButton:
           display(*in, -1);
           return 0;
-        case kBackButton:
+        case kHelpBackButton:
           if (in->history.size() > 1) {
             in->history.pop_back();
             showPage(*in, in->history.back());
           }
           return 0;
-        case kCloseButton:
+        case kHelpCloseButton:
         case DID_CANCEL:
           WinPostMsg(in->hwnd, HM_DISMISS_WINDOW, 0, 0);
           return 0;
@@ -172,20 +153,13 @@ MRESULT helpWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           return 0;
       }
     case WM_CONTROL:
-      if (SHORT1FROMMP(mp1) == kContentsListId && SHORT2FROMMP(mp1) == LN_ENTER) {
-        HWND list = WinWindowFromID(hwnd, kContentsListId);
+      if (SHORT1FROMMP(mp1) == kHelpContentsListId && SHORT2FROMMP(mp1) == LN_ENTER) {
+        HWND list = WinWindowFromID(hwnd, kHelpContentsListId);
         LONG i = LONGFROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMLONG(LIT_FIRST), 0));
         if (i >= 0)
           display(*in, LONGFROMMR(WinSendMsg(list, LM_QUERYITEMHANDLE, MPFROMLONG(i), 0)));
       }
       return 0;
-    case WM_CHAR:
-      if (!(SHORT1FROMMP(mp1) & KC_KEYUP) && (SHORT1FROMMP(mp1) & KC_VIRTUALKEY) &&
-          SHORT2FROMMP(mp2) == VK_ESC) {
-        WinPostMsg(in->hwnd, HM_DISMISS_WINDOW, 0, 0);
-        return MRFROMLONG(TRUE);
-      }
-      return WinDefDlgProc(hwnd, msg, mp1, mp2);
     case WM_CLOSE:
       WinPostMsg(in->hwnd, HM_DISMISS_WINDOW, 0, 0);
       return 0;
@@ -285,9 +259,8 @@ PMAPI HWND WinCreateHelpInstance(HAB hab, PHELPINIT init) {
   text << file.rdbuf();
   in->library = parseHelpLibrary(text.str());
   in->title = init->pszHelpWindowTitle ? init->pszHelpWindowTitle : "Help";
-  setHelpHook([](HWND topLevel, MPARAM, MPARAM) { return requestHelp(topLevel); });
+  pm::setHelpHook([](HWND topLevel, MPARAM, MPARAM) { return requestHelp(topLevel); });
   WinRegisterClass(hab, kInstanceClass, instanceProc, 0, sizeof(void *));
-  WinRegisterClass(hab, kWindowClass, helpWindowProc, 0, sizeof(void *));
   in->hwnd = WinCreateWindow(HWND_OBJECT, kInstanceClass, "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0,
                              nullptr, nullptr);
   if (!in->hwnd) {

@@ -1,10 +1,11 @@
-#include "filedlg/platformresources.h"
+#include "controls/platformresources.h"
 
+#include "controls/classes.h"
 #include "pm/dos.h"
 #include "pm/resources.h"
 #include "pm/window.h"
 
-namespace pm::filedlg {
+namespace pm::controls {
 
 namespace {
 
@@ -31,12 +32,29 @@ const PMDLGITEM kFileDialogItems[] = {
      50, 14, nullptr, nullptr, 0},
 };
 
+const PMDLGITEM kHelpWindowItems[] = {
+    {0, WC_FRAME, kHelpWindowId, WS_CLIPSIBLINGS | FS_DLGBORDER, "Help", 0, 0, 260, 190, nullptr,
+     nullptr, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER},
+    {1, WC_HELPTEXT, kHelpTextId, WS_VISIBLE | WS_TABSTOP | WS_GROUP, "", 4, 24, 252, 162, nullptr,
+     nullptr, 0},
+    {1, WC_LISTBOX, kHelpContentsListId, WS_TABSTOP | WS_GROUP, "", 4, 24, 252, 162, nullptr,
+     nullptr, 0},
+    {1, WC_BUTTON, kHelpContentsButton, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON,
+     "~Contents", 4, 4, 60, 14, nullptr, nullptr, 0},
+    {1, WC_BUTTON, kHelpBackButton, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, "~Back", 68, 4, 60, 14,
+     nullptr, nullptr, 0},
+    {1, WC_BUTTON, kHelpCloseButton, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, "C~lose", 132, 4, 60,
+     14, nullptr, nullptr, 0},
+};
+
 const PMDLGTEMPLATE kDialogs[] = {
     {kFileDialogId, kFileDialogItems,
      static_cast<USHORT>(sizeof kFileDialogItems / sizeof kFileDialogItems[0])},
+    {kHelpWindowId, kHelpWindowItems,
+     static_cast<USHORT>(sizeof kHelpWindowItems / sizeof kHelpWindowItems[0])},
 };
 
-const PMRESOURCES kResources = {kDialogs, 1, nullptr, 0, nullptr, 0,
+const PMRESOURCES kResources = {kDialogs, 2, nullptr, 0, nullptr, 0,
                                 nullptr,  0, nullptr, 0, nullptr, 0};
 
 constexpr PCSZ kModuleName = "tamzelpm";
@@ -53,4 +71,4 @@ HMODULE platformModule() {
   return module;
 }
 
-}  // namespace pm::filedlg
+}  // namespace pm::controls

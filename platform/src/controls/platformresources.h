@@ -1,9 +1,10 @@
-// The platform's own resources: the dialog template of the standard file dialog.
+// The platform's own resources: the dialog templates of the standard file dialog and of the
+// help window.
 #pragma once
 
 #include "pm/types.h"
 
-namespace pm::filedlg {
+namespace pm::controls {
 
 constexpr USHORT kFileDialogId = 0x7F00;
 constexpr USHORT kNameLabel = 257;
@@ -16,7 +17,14 @@ constexpr USHORT kFileLabel = 263;
 constexpr USHORT kFileList = 264;
 constexpr USHORT kHelpButton = 265;
 
+constexpr USHORT kHelpWindowId = 0x7F01;
+constexpr USHORT kHelpTextId = 1;
+constexpr USHORT kHelpContentsListId = 2;
+constexpr USHORT kHelpContentsButton = 10;
+constexpr USHORT kHelpBackButton = 11;
+constexpr USHORT kHelpCloseButton = 12;
+
 // The module handle under which the platform's resources are registered.
 HMODULE platformModule();
 
-}  // namespace pm::filedlg
+}  // namespace pm::controls
