@@ -3,9 +3,11 @@
 // keyboard (Space) or BM_CLICK, is a press and a release, so every source takes one path.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/control.h"
 #include "controls/registry.h"
@@ -177,6 +179,88 @@ void clickNotify(HWND hwnd, ButtonState &, bool) {
   notifyOwner(hwnd, BN_CLICKED, MPFROMHWND(hwnd));
 }
 
+// The auto styles change their own state by sending themselves BM_SETCHECK, so that a subclass
+// sees every change before the button makes it.
+void clickAutoCheck(HWND hwnd, ButtonState &s, bool pointer) {
+  WinSendMsg(hwnd, BM_SETCHECK, MPFROMSHORT(s.check ? 0 : 1), MPVOID);
+  clickNotify(hwnd, s, pointer);
+}
+
+void clickAuto3State(HWND hwnd, ButtonState &s, bool pointer) {
+  WinSendMsg(hwnd, BM_SETCHECK, MPFROMSHORT((s.check + 1) % 3), MPVOID);
+  clickNotify(hwnd, s, pointer);
+}
+
+void clickAutoRadio(HWND hwnd, ButtonState &s, bool pointer) {
+  WinSendMsg(hwnd, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  clickNotify(hwnd, s, pointer);
+}
+
+bool isButton(HWND hwnd) {
+  char cls[16] = {};
+  return WinQueryClassName(hwnd, sizeof cls, cls) && std::strcmp(cls, WC_BUTTON) == 0;
+}
+
+bool isRadio(HWND hwnd) {
+  ULONG primary = styleOf(hwnd) & BS_PRIMARYSTYLES;
+  return isButton(hwnd) && (primary == BS_RADIOBUTTON || primary == BS_AUTORADIOBUTTON);
+}
+
+bool isAutoRadio(HWND hwnd) {
+  return isButton(hwnd) && (styleOf(hwnd) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
+}
+
+// The group of a window: its siblings in template order from the WS_GROUP window at or before
+// it up to the window before the next WS_GROUP window.
+std::vector<HWND> groupOf(HWND hwnd) {
+  HWND first = hwnd;
+  while (!(styleOf(first) & WS_GROUP)) {
+    HWND previous = WinQueryWindow(first, QW_PREV);
+    if (!previous) break;
+    first = previous;
+  }
+  std::vector<HWND> group{first};
+  for (HWND h = WinQueryWindow(first, QW_NEXT); h && !(styleOf(h) & WS_GROUP);
+       h = WinQueryWindow(h, QW_NEXT))
+    group.push_back(h);
+  return group;
+}
+
+// Checking an auto radio button unchecks the other auto radio buttons of its group.
+void uncheckOthers(HWND hwnd) {
+  for (HWND h : groupOf(hwnd))
+    if (h != hwnd && isAutoRadio(h) && LONGFROMMR(WinSendMsg(h, BM_QUERYCHECK, MPVOID, MPVOID)))
+      WinSendMsg(h, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
+}
+
+LONG checkIndex(HWND hwnd) {
+  LONG index = 0;
+  for (HWND h : groupOf(hwnd)) {
+    if (!isRadio(h)) continue;
+    if (LONGFROMMR(WinSendMsg(h, BM_QUERYCHECK, MPVOID, MPVOID))) return index;
+    ++index;
+  }
+  return -1;
+}
+
+// The arrow keys on a radio button move the focus to the previous or next radio button of the
+// group, round the ends; an auto radio button reached that way is chosen as by a click.
+bool moveInRadioGroup(HWND hwnd, bool backwards) {
+  std::vector<HWND> radios;
+  for (HWND h : groupOf(hwnd))
+    if (isRadio(h) && WinIsWindowVisible(h) && WinIsWindowEnabled(h)) radios.push_back(h);
+  auto at = std::find(radios.begin(), radios.end(), hwnd);
+  if (radios.size() < 2 || at == radios.end()) return false;
+  size_t i = static_cast<size_t>(at - radios.begin());
+  HWND next = radios[(i + (backwards ? radios.size() - 1 : 1)) % radios.size()];
+  WinSetFocus(HWND_DESKTOP, next);
+  if (isAutoRadio(next) && !(styleOf(next) & BS_NOCURSORSELECT)) {
+    WinSendMsg(next, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+    notifyOwner(next, BN_CLICKED, MPFROMHWND(next));
+  }
+  return true;
+}
+
 struct ButtonKind {
   void (*paint)(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s);
   void (*click)(HWND hwnd, ButtonState &s, bool pointer);
@@ -184,14 +268,14 @@ struct ButtonKind {
 
 // Indexed by the primary style, BS_PUSHBUTTON (0) to BS_USERBUTTON (7).
 constexpr ButtonKind kKinds[] = {
-    {paintPush, clickPush},     // BS_PUSHBUTTON
-    {paintCheck, clickNotify},  // BS_CHECKBOX
-    {paintCheck, clickNotify},  // BS_AUTOCHECKBOX
-    {paintRadio, clickNotify},  // BS_RADIOBUTTON
-    {paintRadio, clickNotify},  // BS_AUTORADIOBUTTON
-    {paintCheck, clickNotify},  // BS_3STATE
-    {paintCheck, clickNotify},  // BS_AUTO3STATE
-    {paintUser, clickNotify},   // BS_USERBUTTON
+    {paintPush, clickPush},         // BS_PUSHBUTTON
+    {paintCheck, clickNotify},      // BS_CHECKBOX
+    {paintCheck, clickAutoCheck},   // BS_AUTOCHECKBOX
+    {paintRadio, clickNotify},      // BS_RADIOBUTTON
+    {paintRadio, clickAutoRadio},   // BS_AUTORADIOBUTTON
+    {paintCheck, clickNotify},      // BS_3STATE
+    {paintCheck, clickAuto3State},  // BS_AUTO3STATE
+    {paintUser, clickNotify},       // BS_USERBUTTON
 };
 
 const ButtonKind &kindOf(HWND hwnd) {
@@ -284,6 +368,12 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         return MRFROMLONG(TRUE);
       }
+      USHORT vk = SHORT2FROMMP(mp2);
+      bool arrow = vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT;
+      if ((flags & KC_VIRTUALKEY) && arrow && isRadio(hwnd)) {
+        if (flags & KC_KEYUP) return MRFROMLONG(TRUE);
+        if (moveInRadioGroup(hwnd, vk == VK_UP || vk == VK_LEFT)) return MRFROMLONG(TRUE);
+      }
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
     case WM_SETFOCUS:
@@ -326,8 +416,11 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       USHORT old = s->check;
       s->check = static_cast<USHORT>(SHORT1FROMMP(mp1));
       if (old != s->check) WinInvalidateRect(hwnd, nullptr, FALSE);
+      if (s->check && isAutoRadio(hwnd)) uncheckOthers(hwnd);
       return MRFROMLONG(old);
     }
+    case BM_QUERYCHECKINDEX:
+      return MRFROMLONG(checkIndex(hwnd));
     case BM_SETDEFAULT:
       WinSetWindowBits(hwnd, QWL_STYLE, LONGFROMMP(mp1) ? BS_DEFAULT : 0, BS_DEFAULT);
       return MRFROMLONG(TRUE);
