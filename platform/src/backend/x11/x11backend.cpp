@@ -133,6 +133,12 @@ class X11Backend final : public Backend {
   void setClipboardText(const std::string &utf8) override;
   std::string clipboardText() override;
 
+  static void onInputMethodGone(XIM, XPointer self, XPointer) {
+    auto *backend = reinterpret_cast<X11Backend *>(self);
+    backend->im_ = nullptr;
+    for (auto &[hwnd, window] : backend->windows_) window->ic = nullptr;
+  }
+
   // Called from the I/O error handler: reports the loss and never returns.
   [[noreturn]] void connectionLost();
 
@@ -272,6 +278,12 @@ X11Backend::X11Backend(Display *display, Visual *visual, int depth, Colormap col
   XkbSetDetectableAutoRepeat(display_, True, &detectable);
   if (XSupportsLocale()) XSetLocaleModifiers("");
   im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+  if (im_) {
+    // An input method server that goes away takes its contexts with it; keys then go
+    // through XLookupString.
+    XIMCallback destroyed{reinterpret_cast<XPointer>(this), &X11Backend::onInputMethodGone};
+    XSetIMValues(im_, XNDestroyCallback, &destroyed, nullptr);
+  }
 
   pollFd_ = epoll_create1(EPOLL_CLOEXEC);
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
