@@ -9,6 +9,8 @@
 #include "calendarsettings.h"
 #include "casetext.h"
 #include "commondata.h"
+#include "errorreport.h"
+#include "pm/window.h"
 #include "profilefixture.h"
 
 namespace {
@@ -74,6 +76,39 @@ INSTANTIATE_TEST_SUITE_P(
                              kLongName.substr(0, 31),
                              kLongName.substr(0, 31),
                              false}));
+
+struct DiagnosticsCase {
+  std::vector<std::string> words;
+  bool on;
+};
+
+void PrintTo(const DiagnosticsCase &c, std::ostream *out) { *out << caseText(c.words); }
+
+class Diagnostics : public testing::TestWithParam<DiagnosticsCase> {
+ protected:
+  void TearDown() override { setDiagnostics(0); }
+};
+
+// The calendar's own error report beeps and writes only when its option switched it on.
+TEST_P(Diagnostics, TheLastDiagnosticsWordWins) {
+  std::filesystem::remove(PrivateFolder::file("beep.log"));
+  std::filesystem::remove(PrivateFolder::file("tamzel.err"));
+  const Arguments arguments(GetParam().words);
+  configureCalendarParam(arguments.count(), arguments.vector());
+  WinGetLastError(NULLHANDLE);  // no window system error behind the report
+  reportInternalError(NULLHANDLE, "probe", "calendarinstallation", 1);
+  EXPECT_EQ(PrivateFolder::read("beep.log"), GetParam().on ? "100 10\n" : "");
+  EXPECT_EQ(PrivateFolder::read("tamzel.err"),
+            GetParam().on ? "Internal Error in module calendarinstallation line 1probe" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, Diagnostics,
+                         testing::Values(DiagnosticsCase{{}, false},
+                                         DiagnosticsCase{{"-gdiag"}, true},
+                                         DiagnosticsCase{{"-gdiagnose"}, true},
+                                         DiagnosticsCase{{"-gdiag", "-gdiag-"}, false},
+                                         DiagnosticsCase{{"-gdiag-", "/gdiag+"}, true},
+                                         DiagnosticsCase{{"-cx", "-gdiag"}, false}));
 
 struct DirectoryCase {
   const char *name;

@@ -1,0 +1,63 @@
+// Failed profile writes of the reset option are reported, with this library's diagnostics on
+// only.  The user profile of this test program is a folder, so that every profile call fails.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "casetext.h"
+#include "configureinterface.h"
+#include "privatefolder.h"
+
+namespace {
+
+struct ResetCase {
+  std::vector<std::string> words;
+  bool reported;
+};
+
+void PrintTo(const ResetCase &c, std::ostream *out) { *out << caseText(c.words); }
+
+class FailingReset : public testing::TestWithParam<ResetCase> {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::create_directories(PrivateFolder::file("user.db"));
+    std::filesystem::remove(PrivateFolder::file("tamzel.err"));
+    std::filesystem::remove(PrivateFolder::file("beep.log"));
+  }
+};
+
+TEST_P(FailingReset, ReportsEachFailedWriteAndStillEnds) {
+  std::vector<std::string> words{"tamzel"};
+  words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
+  std::vector<char *> argv;
+  for (std::string &word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  EXPECT_EXIT(
+      configureConfigurationParam("Tamzel Test", static_cast<int>(words.size()), argv.data()),
+      testing::ExitedWithCode(0), "");
+
+  if (GetParam().reported) {
+    EXPECT_THAT(PrivateFolder::read("tamzel.err"),
+                testing::MatchesRegex("Internal Error .*in module configureinterface line [0-9]+"
+                                      "could not reset configuration data "
+                                      "Internal Error .*in module configureinterface line [0-9]+"
+                                      "could not set configuration data "
+                                      "Internal Error .*in module configureinterface line [0-9]+"
+                                      "could not set configuration data "));
+    EXPECT_EQ(PrivateFolder::read("beep.log"), "100 10\n100 10\n100 10\n");
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(PrivateFolder::file("tamzel.err")));
+    EXPECT_EQ(PrivateFolder::read("beep.log"), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, FailingReset,
+                         testing::Values(ResetCase{{"-gdiag", "-xr"}, true},
+                                         ResetCase{{"/gdiag+", "-glogo", "-xr"}, true},
+                                         ResetCase{{"-gdiag", "-gdiag-", "-xr"}, false},
+                                         ResetCase{{"-xr", "-gdiag"}, false}));
+
+}  // namespace
