@@ -130,8 +130,10 @@ bool postToQueue(Queue &q, const QMSG &msg) {
     std::lock_guard<std::mutex> lock(q.mutex);
     if (!q.alive) return false;
     q.posted.push_back(msg);
+    ++q.posts;
   }
-  wakeQueue(q);
+  // Only a sleeping owner needs the system call; a busy one finds the message on its next turn.
+  if (q.sleeping.exchange(false)) wakeQueue(q);
   return true;
 }
 
@@ -185,11 +187,12 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
     return false;
   }
   for (;;) {
-    drainWakeFd(*q);
     runCalls(*q);
     if (isMainThreadQueue(*q)) dispatchBackendEvents();
+    uint64_t seenPosts;
     {
       std::lock_guard<std::mutex> lock(q->mutex);
+      seenPosts = q->posts;
       auto it = std::find_if(q->posted.begin(), q->posted.end(),
                              [&](const QMSG &m) { return matches(m, filter, first, last); });
       if (it != q->posted.end()) {
@@ -204,13 +207,25 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
     if (takeDueTimer(*q, out, filter, first, last, remove)) return true;
     if (paintPending(*q)) continue;
     if (!wait) return false;
+    // Say that the loop is going to sleep, then look once more for a post that came in since
+    // the check above; a later post sees the flag and wakes the loop.
+    q->sleeping.store(true);
+    {
+      std::lock_guard<std::mutex> lock(q->mutex);
+      if (q->posts != seenPosts || !q->calls.empty()) {
+        q->sleeping.store(false);
+        continue;
+      }
+    }
     struct pollfd fds[2];
     int count = 0;
     fds[count++] = {q->wakeFd, POLLIN, 0};
     int backendFd = isMainThreadQueue(*q) ? backend().eventFd() : -1;
     if (backendFd >= 0) fds[count++] = {backendFd, POLLIN, 0};
     int rc = poll(fds, count, pollTimeout(*q));
+    q->sleeping.store(false);
     if (rc < 0 && errno != EINTR) return false;
+    drainWakeFd(*q);
     g_idleWakeups.fetch_add(1, std::memory_order_relaxed);
   }
 }
@@ -429,8 +444,8 @@ PMAPI ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
       return idTimer;
     }
   }
+  // The timer belongs to the calling thread, which computes its next wait when it gets there.
   q->timers.push_back(WindowTimer{hwnd, idTimer, dtTimeout, due});
-  wakeQueue(*q);
   return idTimer;
 }
 
