@@ -1,8 +1,9 @@
 // A small program on the public platform API for the end-to-end tests and the benchmark: a
 // frameless dialog from a template with a coloured background and a text field, dragged with
-// button 1 by its body (pointer capture, as the window keeper does), and reports on standard
-// output, one line each:
+// button 1 by its body (pointer capture, as the window keeper does), a popup menu on
+// button 2, and reports on standard output, one line each:
 //   window X Y CX CY     its position and size (desktop pixels) when opened and after a drag
+//   popup X Y            a popup menu was opened at the pointer
 //   command ID           a command arrived
 //   showing 0|1          WinIsWindowShowing, when its answer changes (with --showing)
 // Options: --clock shows the time in the text field, updated by a one-second timer;
@@ -17,6 +18,7 @@ namespace {
 
 constexpr ULONG kDialogId = 100;
 constexpr ULONG kTextId = 101;
+constexpr ULONG kMenuId = 140;
 constexpr ULONG kClockTimer = 1;
 constexpr ULONG kShowingTimer = 2;
 
@@ -34,11 +36,18 @@ const PMDLGITEM kDialogItems[] = {
 };
 const PMDLGTEMPLATE kDialogs[] = {{kDialogId, kDialogItems, 2}};
 
-const PMRESOURCES kResources = {kDialogs, 1, nullptr, 0, nullptr, 0,
+const PMMENUITEMDEF kMenuItems[] = {
+    {0, 141, MIS_TEXT, 0, "~First"},
+    {0, 142, MIS_TEXT, 0, "~Second"},
+};
+const PMMENUTEMPLATE kMenus[] = {{kMenuId, kMenuItems, 2}};
+
+const PMRESOURCES kResources = {kDialogs, 1, kMenus,  1, nullptr, 0,
                                 nullptr,  0, nullptr, 0, nullptr, 0};
 PM_DEFINE_MODULE_RESOURCES(nullptr, kResources)
 
 struct AppState {
+  HWND menu = 0;
   POINTL dragOrigin{};
   int lastShowing = -1;
   bool clock = false;
@@ -62,6 +71,7 @@ void showTime(HWND hwnd) {
 MRESULT dialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
+      app.menu = WinLoadMenu(HWND_DESKTOP, 0, kMenuId);
       if (app.showing) WinStartTimer(0, hwnd, kShowingTimer, 200);
       if (app.clock) {
         showTime(hwnd);
@@ -97,6 +107,16 @@ MRESULT dialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (WinQueryCapture(HWND_DESKTOP) == hwnd) {
         WinSetCapture(HWND_DESKTOP, 0);
         printPosition(hwnd);
+      }
+      return MRFROMLONG(1);
+    case WM_BUTTON2DOWN:
+      if (app.menu) {
+        POINTL at{};
+        WinQueryPointerPos(HWND_DESKTOP, &at);
+        std::printf("popup %d %d\n", at.x, at.y);
+        WinPopupMenu(HWND_DESKTOP, hwnd, app.menu, at.x, at.y, 0,
+                     PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON2DOWN | PU_MOUSEBUTTON1 |
+                         PU_MOUSEBUTTON2 | PU_KEYBOARD);
       }
       return MRFROMLONG(1);
     case WM_COMMAND:

@@ -1,7 +1,9 @@
 // The test program (e2eapp) on a private Xvfb with openbox, driven with xdotool and checked by
 // screenshots and by what it prints: its frameless window appears at its template's place in
-// its colours, dragging it with button 1 moves it by exactly the pointer's movement, and a
-// window fully covered by another reports not showing while a partly covered one shows.
+// its colours, dragging it with button 1 moves it by exactly the pointer's movement, a popup
+// menu opens at the pointer and delivers the clicked item's command, a window fully covered
+// by another reports not showing while a partly covered one shows, and a lost display ends
+// the program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -131,6 +133,56 @@ TEST_F(E2eApp, DraggingWithButton1MovesByThePointersMovement) {
   const WindowPos still = expectWindowLine();
   EXPECT_EQ(still.x, moved.x);
   EXPECT_EQ(still.y, moved.y);
+}
+
+TEST_F(E2eApp, PopupMenuOpensAtThePointerAndDeliversTheClickedCommand) {
+  const WindowPos p = start();
+  ASSERT_TRUE(showsAt(p, kBackground));
+  const int atX = p.x + p.cx / 2, atY = rootY(p.y + p.cy / 2);
+  ASSERT_TRUE(xdotool({"mousemove", std::to_string(atX), std::to_string(atY), "click", "3"}));
+  const auto popup = app_->waitForLine("popup ", 5000);
+  ASSERT_TRUE(popup.has_value());
+  int reportedX = 0, reportedY = 0;
+  std::istringstream(popup->substr(6)) >> reportedX >> reportedY;
+  EXPECT_EQ(reportedX, atX);
+  EXPECT_EQ(reportedY, display_->height() - 1 - atY);
+
+  // The menu is a new override-redirect window with a corner at the pointer.
+  Display *c = display_->connection();
+  Window menu = None;
+  XWindowAttributes menuAttributes{};
+  ASSERT_TRUE(e2e::waitUntil([&] {
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    menu = None;
+    if (XQueryTree(c, DefaultRootWindow(c), &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(c, children[i], &a) && a.override_redirect &&
+            a.map_state == IsViewable && a.width > 10 && a.height > 10) {
+          menu = children[i];
+          menuAttributes = a;
+        }
+      }
+      if (children) XFree(children);
+    }
+    return menu != None;
+  }));
+  const bool cornerAtPointer =
+      (menuAttributes.x == atX || menuAttributes.x + menuAttributes.width == atX) &&
+      (menuAttributes.y == atY + 1 || menuAttributes.y == atY ||
+       menuAttributes.y + menuAttributes.height == atY + 1);
+  EXPECT_TRUE(cornerAtPointer) << "menu at " << menuAttributes.x << "," << menuAttributes.y
+                               << " size " << menuAttributes.width << "x" << menuAttributes.height
+                               << ", pointer at " << atX << "," << atY;
+
+  // The first of two items fills the menu's upper half.
+  ASSERT_TRUE(
+      xdotool({"mousemove", std::to_string(menuAttributes.x + menuAttributes.width / 2),
+               std::to_string(menuAttributes.y + menuAttributes.height / 4), "click", "1"}));
+  const auto command = app_->waitForLine("command ", 5000);
+  ASSERT_TRUE(command.has_value());
+  EXPECT_EQ(*command, "command 141");
 }
 
 TEST_F(E2eApp, FullyCoveredWindowIsNotShowingPartlyCoveredIs) {
