@@ -190,8 +190,8 @@ struct FrameCase {
   const char *name;
   int32_t localZoneSource;
   const char *localZoneAbbrev;
-  const char *tz;  // nullptr: TZ unset
-  const char *iTime;
+  const char *tz;     // nullptr: TZ unset
+  const char *iTime;  // nullptr: the 24-hour clock
   const char *expectedAbbrev;
   int32_t expectedOffset;
   int32_t expectedShowZoneAbbrev;
@@ -204,7 +204,8 @@ class ConfigureFrame : public ConfigureTest, public testing::WithParamInterface<
 TEST_P(ConfigureFrame, HandsOverTheOptionsAndTheLocalZone) {
   const FrameCase &c = GetParam();
   if (c.tz != nullptr) TzVariable::set(c.tz);
-  if (c.iTime != nullptr) store("iTime", c.iTime, "PM_National");
+  // The 24-hour style is stored, so that the locale of the environment plays no part.
+  store("iTime", c.iTime != nullptr ? c.iTime : "1", "PM_National");
   store("Version", kVersion);
   ConfigEnvironment record{};
   record.beepHourly = 1;
