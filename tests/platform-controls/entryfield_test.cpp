@@ -82,6 +82,14 @@ TEST_F(EntryFieldTest, TextLongerThanTheLimitIsCut) {
   EXPECT_EQ(text(hwnd), "abcd");
 }
 
+TEST_F(EntryFieldTest, WithoutALimitAFieldHoldsAWholePath) {
+  HWND hwnd = create(WC_ENTRYFIELD, ES_AUTOSCROLL | ES_MARGIN, 10, 10, 200, 24);
+  std::string path = "/home/user/My Sounds/" + std::string(240, 'x') + ".wav";
+  WinSetWindowText(hwnd, path.c_str());
+  EXPECT_EQ(text(hwnd).size(), 259u);
+  EXPECT_EQ(text(hwnd), path.substr(0, 259));
+}
+
 TEST_F(EntryFieldTest, ChangesNotifyTheOwner) {
   HWND hwnd = field();
   notices.clear();

@@ -122,7 +122,8 @@ void paintMarked(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s, bool 
     ps->setSource(WinIsWindowEnabled(hwnd) ? kShadowEdge : kDisabledText);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    ps->setSource(textColor(hwnd));
+    // The mark is drawn in the window text colour: the label's colour may be that of the box.
+    ps->setSource(WinIsWindowEnabled(hwnd) ? kWindowText : kDisabledText);
     if (round && s.check) {
       cairo_arc(cr, cx + size / 2.0, top + size / 2.0, size / 4.5, 0, 2 * 3.14159265);
       cairo_fill(cr);

@@ -13,7 +13,9 @@ namespace pm::controls {
 
 namespace {
 
-constexpr size_t kDefaultLimit = 32;
+// Without EM_SETTEXTLIMIT a field holds a whole path: templates give no limit, and a field
+// such as the alarm's sound file must keep a path of any allowed length.
+constexpr size_t kDefaultLimit = CCHMAXPATH - 1;
 
 struct EntryField {
   std::string text;
