@@ -170,3 +170,32 @@ TEST_F(WindowsTest, SystemValues) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<Seen> g_changes;
+MRESULT changeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PRESPARAMCHANGED)
+    g_changes.push_back({WinQueryWindowUShort(hwnd, QWS_ID), ULONGFROMMP(mp1)});
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(CoreTest, ParameterChangesReachTheWindowsThatInheritThem) {
+  ASSERT_TRUE(WinRegisterClass(hab_, "CoreChange", changeProc, 0, sizeof(void *)));
+  auto make = [](HWND parent, ULONG id) {
+    return WinCreateWindow(parent, "CoreChange", "", 0, 0, 0, 10, 10, 0, HWND_BOTTOM, id, nullptr,
+                           nullptr);
+  };
+  HWND top = make(HWND_OBJECT, 1);
+  make(top, 2);  // inherits from 1
+  HWND own = make(top, 3);
+  make(own, 4);  // inherits from 3, which has its own
+  ULONG blue = 0x0000FF, red = 0xFF0000;
+  WinSetPresParam(own, PP_FOREGROUNDCOLOR, sizeof blue, &blue);
+  g_changes.clear();
+  WinSetPresParam(top, PP_FOREGROUNDCOLOR, sizeof red, &red);
+  EXPECT_EQ(g_changes, (std::vector<Seen>{{1, PP_FOREGROUNDCOLOR}, {2, PP_FOREGROUNDCOLOR}}));
+  WinDestroyWindow(top);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "core/presparams.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/paint.h"
@@ -35,6 +36,20 @@ ULONG colorValue(const std::vector<unsigned char> &bytes, ULONG id) {
     return index == CLR_WHITE ? 0xFFFFFF : 0;
   }
   return value & 0xFFFFFF;
+}
+
+// Tells the window, and each descendant that inherits the parameter from it, of a change.
+void announceChange(HWND hwnd, ULONG id, bool self) {
+  WindowPtr w = findWindow(hwnd);
+  if (!w) return;
+  if (!self && w->presParams.count(id)) return;  // it has its own
+  WinSendMsg(hwnd, WM_PRESPARAMCHANGED, MPFROMLONG(id), MPVOID);
+  std::vector<HWND> children;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    children = w->children;
+  }
+  for (HWND child : children) announceChange(child, id, false);
 }
 
 }  // namespace
@@ -80,7 +95,7 @@ PMAPI BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
   std::vector<unsigned char> value(bytes, bytes + cbParam);
   if (id == PP_FONTNAMESIZE && value.back() != '\0') value.push_back('\0');
   w->presParams[id] = std::move(value);
-  WinSendMsg(hwnd, WM_PRESPARAMCHANGED, MPFROMLONG(id), MPVOID);
+  announceChange(hwnd, id, true);
   invalidateWindowArea(*w);
   return TRUE;
 }
@@ -124,7 +139,7 @@ PMAPI BOOL WinRemovePresParam(HWND hwnd, ULONG id) {
     setError(PMERR_NOT_FOUND, "The window has no such presentation parameter");
     return FALSE;
   }
-  WinSendMsg(hwnd, WM_PRESPARAMCHANGED, MPFROMLONG(id), MPVOID);
+  announceChange(hwnd, id, true);
   invalidateWindowArea(*w);
   return TRUE;
 }
