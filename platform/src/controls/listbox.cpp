@@ -150,9 +150,10 @@ void paint(HWND hwnd, ListBox &l) {
   RECTL area = itemsArea(hwnd, l);
   LONG h = itemHeight(hwnd, l);
   bool focused = hasFocus(hwnd) || isDropDown(hwnd);
-  for (LONG i = l.top, row = 0; i < count(l) && area.yTop - row * h > area.yBottom; ++i, ++row) {
-    RECTL cell{area.xLeft, std::max(area.yBottom, area.yTop - (row + 1) * h), area.xRight,
-               area.yTop - row * h};
+  // Only whole rows are drawn; the rest of the area stays empty.
+  for (LONG i = l.top, row = 0; i < count(l) && area.yTop - (row + 1) * h >= area.yBottom;
+       ++i, ++row) {
+    RECTL cell{area.xLeft, area.yTop - (row + 1) * h, area.xRight, area.yTop - row * h};
     const Item &item = l.items[static_cast<size_t>(i)];
     if (item.selected) fillRect(hps, cell, hiBack);
     RECTL textRect{cell.xLeft + 2, cell.yBottom, cell.xRight - 1, cell.yTop};

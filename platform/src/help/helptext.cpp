@@ -19,6 +19,7 @@ constexpr LONG kMargin = 6;
 constexpr LONG kStripWidth = 10;
 constexpr LONG kToStart = INT32_MIN;  // scroll amounts meaning the first or the last page
 constexpr LONG kToEnd = INT32_MAX;
+constexpr const char *kBullet = "\xE2\x80\xA2";  // how the help library marks list items
 
 struct HelpText {
   std::string source;  // the window text the lines were made from
@@ -64,13 +65,15 @@ void layout(HWND hwnd, HelpText &t, HPS hps) {
   std::istringstream in(source);
   std::string paragraph;
   bool first = true;
+  bool previousWasListItem = false;
   while (std::getline(in, paragraph)) {
+    // Paragraphs are set apart by an empty line; the items of a list follow each other.
+    bool listItem = paragraph.rfind(kBullet, 0) == 0;
+    if (!first && !(listItem && previousWasListItem)) t.lines.emplace_back();
     wrap(hps, paragraph, width, t.lines);
-    if (first) {
-      t.titleLines = t.lines.size();
-      t.lines.emplace_back();
-      first = false;
-    }
+    if (first) t.titleLines = t.lines.size();
+    first = false;
+    previousWasListItem = listItem;
   }
 }
 
