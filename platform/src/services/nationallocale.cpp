@@ -90,15 +90,15 @@ std::string separatorAfter(const std::string &format, const Conversion &conversi
 void addTimeStyle(const std::string &timeFormat,
                   std::vector<std::pair<std::string, std::string>> &settings) {
   std::string separator = ":";
-  std::string twentyFourHours = "1";
+  char twentyFourHours = '1';
   for (const Conversion &c : conversions(timeFormat)) {
     if (std::strchr("HkIl", c.letter) == nullptr) continue;
     separator = separatorAfter(timeFormat, c, ":");
-    twentyFourHours = (c.letter == 'H' || c.letter == 'k') ? "1" : "0";
+    twentyFourHours = (c.letter == 'H' || c.letter == 'k') ? '1' : '0';
     break;
   }
   settings.emplace_back("sTime", separator);
-  settings.emplace_back("iTime", twentyFourHours);
+  settings.emplace_back("iTime", std::string(1, twentyFourHours));
 }
 
 void addDateStyle(const std::string &dateFormat,
