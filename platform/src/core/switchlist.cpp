@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/window.h"
+#include "gpi/bitmap.h"
 
 using namespace pm;
 
@@ -19,7 +20,8 @@ PMAPI HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
     return 0;
   }
   std::string title(pswctl->szSwtitle, strnlen(pswctl->szSwtitle, sizeof pswctl->szSwtitle));
-  backend().setTaskListEntry(pswctl->hwnd, title.c_str(), nullptr);
+  // hwndIcon may name a pointer (icon) loaded with WinLoadPointer.
+  backend().setTaskListEntry(pswctl->hwnd, title.c_str(), pointerSurface(pswctl->hwndIcon));
   // The entry is known by its window.
   return static_cast<HSWITCH>(pswctl->hwnd);
 }
