@@ -72,3 +72,17 @@ TEST_F(InputTest, KeysGoToTheFocusAndNothingReachesADisabledWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, MessagePositionIsThePointerAtTheEvent) {
+  PmInjectClick(150, 160, 2);
+  POINTL p{};
+  ASSERT_TRUE(WinQueryMsgPos(hab_, &p));
+  EXPECT_EQ(p.x, 150);
+  EXPECT_EQ(p.y, 160);
+  WinQueryPointerPos(HWND_DESKTOP, &p);
+  EXPECT_EQ(p.x, 150);
+}
+
+}  // namespace

@@ -304,3 +304,33 @@ TEST_F(CoreTest, ProcessingPendingMessagesEndsForAWindowThatPostsToItself) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<Seen> g_broadcast;
+MRESULT broadcastProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == PL_ALTERED) g_broadcast.push_back({WinQueryWindowUShort(hwnd, QWS_ID), msg});
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(CoreTest, BroadcastFromAnotherThreadReachesTheFrames) {
+  ASSERT_TRUE(WinRegisterClass(hab_, "CoreBroadcast", broadcastProc, 0, sizeof(void *)));
+  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, nullptr,
+                               nullptr);
+  WinSubclassWindow(frame, broadcastProc);
+  HWND other = WinCreateWindow(HWND_DESKTOP, "CoreBroadcast", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 2,
+                               nullptr, nullptr);
+  std::thread watcher([] {
+    WinBroadcastMsg(HWND_DESKTOP, PL_ALTERED, MPVOID, MPVOID, BMSG_POST | BMSG_FRAMEONLY);
+  });
+  watcher.join();
+  PmProcessPending(hab_);
+  EXPECT_EQ(g_broadcast, (std::vector<Seen>{{1, PL_ALTERED}}));
+  g_broadcast.clear();
+  WinBroadcastMsg(HWND_DESKTOP, PL_ALTERED, MPVOID, MPVOID, BMSG_SEND);
+  EXPECT_EQ(g_broadcast.size(), 2u);
+  WinDestroyWindow(frame);
+  WinDestroyWindow(other);
+}
+
+}  // namespace
