@@ -185,6 +185,23 @@ TEST_F(E2eApp, PopupMenuOpensAtThePointerAndDeliversTheClickedCommand) {
   EXPECT_EQ(*command, "command 141");
 }
 
+TEST_F(E2eApp, PopupMenuOwnsTheKeyboardWhileOpen) {
+  const WindowPos p = start();
+  ASSERT_TRUE(showsAt(p, kBackground));
+  const std::string atX = std::to_string(p.x + p.cx / 2);
+  const std::string atY = std::to_string(rootY(p.y + p.cy / 2));
+  // Escape closes the menu and reaches nothing else (the dialog would cancel).
+  ASSERT_TRUE(xdotool({"mousemove", atX, atY, "click", "3"}));
+  ASSERT_TRUE(app_->waitForLine("popup ", 5000).has_value());
+  ASSERT_TRUE(xdotool({"key", "Escape"}));
+  EXPECT_EQ(app_->waitForLine("command ", 700), std::nullopt);
+  // The arrows and Enter choose an item.
+  ASSERT_TRUE(xdotool({"click", "3"}));
+  ASSERT_TRUE(app_->waitForLine("popup ", 5000).has_value());
+  ASSERT_TRUE(xdotool({"key", "Down", "Down", "Return"}));
+  EXPECT_EQ(app_->waitForLine("command ", 5000), "command 142");
+}
+
 TEST_F(E2eApp, FullyCoveredWindowIsNotShowingPartlyCoveredIs) {
   const WindowPos p = start();
   ASSERT_TRUE(showsAt(p, kBackground));

@@ -814,16 +814,21 @@ void X11Backend::grabPointer(HWND top, bool withKeyboard) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (withKeyboard) {
-    XGrabKeyboard(display_, window->xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+  // A popup that captures the pointer is in menu mode: the keyboard belongs to it too, so
+  // that Escape and the arrows reach the menu rather than the window under it.  Without owner
+  // events, keys go to the popup even while the focus is still on another window of ours.
+  if (withKeyboard || window->kind == NativeKind::Popup) {
+    XGrabKeyboard(display_, window->xid, False, GrabModeAsync, GrabModeAsync, CurrentTime);
   }
   grabbing_ = top;
   finishRequests();
 }
 
 void X11Backend::setFocus(HWND top) {
+  // The window may be mapped without its MapNotify read yet; a focus change the server
+  // refuses (BadMatch for a window not viewable) is one of the expected errors.
   NativeWindow *window = find(top);
-  if (!window || !window->mapped) return;
+  if (!window) return;
   XSetInputFocus(display_, window->xid, RevertToParent, CurrentTime);
   finishRequests();
 }
