@@ -437,6 +437,9 @@ LONG insertItem(HWND hwnd, Menu &m, const MENUITEM *mi, const char *text) {
   item.attr = mi->afAttribute;
   item.id = mi->id;
   item.submenu = (mi->afStyle & MIS_SUBMENU) ? mi->hwndSubMenu : 0;
+  // A menu cannot hold itself or one of the menus that hold it.
+  for (HWND h = hwnd; item.submenu && h; h = menuOf(h) ? menuOf(h)->parentMenu : 0)
+    if (h == item.submenu) return MIT_ERROR;
   item.handle = mi->hItem;
   item.text = (text && !(mi->afStyle & MIS_SEPARATOR)) ? text : "";
   if (item.submenu) {
