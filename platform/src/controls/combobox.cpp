@@ -38,7 +38,7 @@ bool listShowing(const ComboBox &c) { return c.list && WinIsWindowVisible(c.list
 
 RECTL buttonRect(HWND hwnd) {
   RECTL r = windowRect(hwnd);
-  return RECTL{r.xRight - kButtonWidth, r.yBottom, r.xRight, r.yTop};
+  return RECTL{r.xRight - scaled(kButtonWidth), r.yBottom, r.xRight, r.yTop};
 }
 
 void showList(HWND hwnd, ComboBox &c, bool show) {
@@ -52,7 +52,7 @@ void showList(HWND hwnd, ComboBox &c, bool show) {
   RECTL r = windowRect(hwnd);
   POINTL origin{0, 0};
   WinMapWindowPoints(hwnd, HWND_DESKTOP, &origin, 1);
-  LONG height = std::max(c.listHeight, kMinimumListHeight);
+  LONG height = std::max(c.listHeight, scaled(kMinimumListHeight));
   LONG y = origin.y - height;
   if (y < 0) y = origin.y + (r.yTop - r.yBottom);
   WinSetWindowPos(c.list, HWND_TOP, origin.x, y, r.xRight - r.xLeft, height,
@@ -151,7 +151,7 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
   ULONG k = kind(hwnd);
   ULONG entryStyle =
       WS_VISIBLE | ES_AUTOSCROLL | ES_MARGIN | (k == CBS_DROPDOWNLIST ? ES_READONLY : 0);
-  LONG entryWidth = k == CBS_SIMPLE ? cx : std::max<LONG>(cx - kButtonWidth, 1);
+  LONG entryWidth = k == CBS_SIMPLE ? cx : std::max<LONG>(cx - scaled(kButtonWidth), 1);
   std::string initial = cs && cs->pszText ? cs->pszText : "";
   if (k == CBS_SIMPLE) {
     c->entry =

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
+#include "controls/control.h"
+
 namespace pm::controls {
 
-MRESULT notifyOwner(HWND hwnd, USHORT code, MPARAM mp2) {
-  HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-  if (!owner) return 0;
-  USHORT id = WinQueryWindowUShort(hwnd, QWS_ID);
-  return WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(id, code), mp2);
-}
+MRESULT notifyOwner(HWND hwnd, USHORT code, MPARAM mp2) { return pm::notifyOwner(hwnd, code, mp2); }
 
 MRESULT passKeyToOwner(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   HWND owner = WinQueryWindow(hwnd, QW_OWNER);
@@ -18,11 +15,7 @@ MRESULT passKeyToOwner(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT passPointerUp(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  HWND parent = WinQueryWindow(hwnd, QW_PARENT);
-  if (!parent || parent == HWND_DESKTOP || parent == HWND_OBJECT) return 0;
-  POINTL p = pointFromMp(mp1);
-  WinMapWindowPoints(hwnd, parent, &p, 1);
-  return WinSendMsg(parent, msg, MPFROM2SHORT(p.x, p.y), mp2);
+  return pm::passPointerToParent(hwnd, msg, mp1, mp2);
 }
 
 bool isButton2Message(ULONG msg) {
@@ -46,45 +39,15 @@ void preparePs(HWND hwnd, HPS hps) {
     GpiSetFontNameSize(hps, font);
 }
 
-void fillRect(HPS hps, const RECTL &r, LONG rgb) {
-  RECTL copy = r;
-  WinFillRect(hps, &copy, rgb);
-}
+void fillRect(HPS hps, const RECTL &r, LONG rgb) { pm::fillRect(hps, r, static_cast<ULONG>(rgb)); }
 
-static void hline(HPS hps, LONG x0, LONG x1, LONG y, LONG rgb) {
-  fillRect(hps, RECTL{x0, y, x1, y + 1}, rgb);
-}
-static void vline(HPS hps, LONG x, LONG y0, LONG y1, LONG rgb) {
-  fillRect(hps, RECTL{x, y0, x + 1, y1}, rgb);
-}
-
-void drawBevel(HPS hps, const RECTL &r, bool sunken) {
-  LONG light = sunken ? kDarkEdgeRgb : kLightEdgeRgb;
-  LONG dark = sunken ? kLightEdgeRgb : kDarkEdgeRgb;
-  hline(hps, r.xLeft, r.xRight, r.yTop - 1, light);
-  vline(hps, r.xLeft, r.yBottom, r.yTop, light);
-  hline(hps, r.xLeft, r.xRight, r.yBottom, dark);
-  vline(hps, r.xRight - 1, r.yBottom, r.yTop, dark);
-}
+void drawBevel(HPS hps, const RECTL &r, bool sunken) { pm::bevel(hps, r, !sunken, 1); }
 
 void drawFrame(HPS hps, const RECTL &r, LONG rgb) {
-  hline(hps, r.xLeft, r.xRight, r.yTop - 1, rgb);
-  hline(hps, r.xLeft, r.xRight, r.yBottom, rgb);
-  vline(hps, r.xLeft, r.yBottom, r.yTop, rgb);
-  vline(hps, r.xRight - 1, r.yBottom, r.yTop, rgb);
+  pm::frameRect(hps, r, static_cast<ULONG>(rgb), 1);
 }
 
-void drawFocusMark(HPS hps, const RECTL &r) {
-  RECTL in{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
-  for (LONG x = in.xLeft; x < in.xRight; x += 2) {
-    fillRect(hps, RECTL{x, in.yBottom, x + 1, in.yBottom + 1}, kShadowRgb);
-    fillRect(hps, RECTL{x, in.yTop - 1, x + 1, in.yTop}, kShadowRgb);
-  }
-  for (LONG y = in.yBottom; y < in.yTop; y += 2) {
-    fillRect(hps, RECTL{in.xLeft, y, in.xLeft + 1, y + 1}, kShadowRgb);
-    fillRect(hps, RECTL{in.xRight - 1, y, in.xRight, y + 1}, kShadowRgb);
-  }
-}
+void drawFocusMark(HPS hps, const RECTL &r) { pm::focusFrame(hps, pm::inset(r, 1)); }
 
 void drawText(HPS hps, const std::string &text, const RECTL &r, LONG rgb, ULONG flags) {
   RECTL copy = r;

@@ -4,22 +4,24 @@
 
 #include <string>
 
+#include "controls/control.h"
 #include "core/window.h"
 #include "pm/graphics.h"
 #include "pm/window.h"
 
 namespace pm::controls {
 
-// Default colours of the control look (0x00RRGGBB).
-constexpr LONG kFaceRgb = 0xCCCCCC;
-constexpr LONG kFieldRgb = 0xFFFFFF;
-constexpr LONG kTextRgb = 0x000000;
-constexpr LONG kDisabledTextRgb = 0x808080;
-constexpr LONG kHiliteBackRgb = 0x000080;
-constexpr LONG kHiliteTextRgb = 0xFFFFFF;
-constexpr LONG kLightEdgeRgb = 0xFFFFFF;
-constexpr LONG kDarkEdgeRgb = 0x808080;
-constexpr LONG kShadowRgb = 0x404040;
+// The system colours of the control look (0x00RRGGBB), as the window core's classes use them.
+constexpr LONG kFaceRgb = kButtonFace;
+constexpr LONG kFieldRgb = kWindowBackground;
+constexpr LONG kTextRgb = kWindowText;
+constexpr LONG kDisabledTextRgb = kDisabledText;
+constexpr LONG kHiliteBackRgb = kHiliteBackground;
+constexpr LONG kHiliteTextRgb = kHiliteText;
+constexpr LONG kLightEdgeRgb = kLightEdge;
+constexpr LONG kDarkEdgeRgb = kShadowEdge;
+
+// Sizes in this folder are 96-DPI pixels, scaled with pm::scaled.
 
 // Sends WM_CONTROL (id, code) with mp2 to the control's owner; answers the owner's reply.
 MRESULT notifyOwner(HWND hwnd, USHORT code, MPARAM mp2);

@@ -68,7 +68,7 @@ bool needsScrollBar(HWND hwnd, ListBox &l) { return count(l) > visibleRows(hwnd,
 
 RECTL itemsArea(HWND hwnd, ListBox &l) {
   RECTL in = inner(hwnd);
-  if (needsScrollBar(hwnd, l)) in.xRight -= kScrollWidth;
+  if (needsScrollBar(hwnd, l)) in.xRight -= scaled(kScrollWidth);
   return in;
 }
 
@@ -99,8 +99,8 @@ struct ScrollGeometry {
 ScrollGeometry scrollGeometry(HWND hwnd, ListBox &l) {
   RECTL in = inner(hwnd);
   ScrollGeometry g{};
-  g.bar = RECTL{in.xRight - kScrollWidth, in.yBottom, in.xRight, in.yTop};
-  LONG arrow = std::min<LONG>(kScrollWidth, (in.yTop - in.yBottom) / 3);
+  g.bar = RECTL{in.xRight - scaled(kScrollWidth), in.yBottom, in.xRight, in.yTop};
+  LONG arrow = std::min<LONG>(scaled(kScrollWidth), (in.yTop - in.yBottom) / 3);
   g.up = RECTL{g.bar.xLeft, g.bar.yTop - arrow, g.bar.xRight, g.bar.yTop};
   g.down = RECTL{g.bar.xLeft, g.bar.yBottom, g.bar.xRight, g.bar.yBottom + arrow};
   g.track = RECTL{g.bar.xLeft, g.down.yTop, g.bar.xRight, g.up.yBottom};

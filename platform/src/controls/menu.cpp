@@ -116,7 +116,7 @@ LONG itemHeight(HWND hwnd, Menu &m) {
 }
 
 LONG heightOf(HWND hwnd, Menu &m, const Item &item) {
-  return (item.style & MIS_SEPARATOR) ? kSeparatorHeight : itemHeight(hwnd, m);
+  return (item.style & MIS_SEPARATOR) ? scaled(kSeparatorHeight) : itemHeight(hwnd, m);
 }
 
 SIZEL menuSize(HWND hwnd, Menu &m) {
@@ -127,7 +127,8 @@ SIZEL menuSize(HWND hwnd, Menu &m) {
     if (hps && !(item.style & MIS_SEPARATOR)) {
       preparePs(hwnd, hps);
       LONG at = -1;
-      width = std::max(width, textWidth(hps, shownText(item.text, at)) + kMarkWidth + kArrowWidth);
+      width = std::max(width, textWidth(hps, shownText(item.text, at)) + scaled(kMarkWidth) +
+                                  scaled(kArrowWidth));
     }
   }
   if (hps) WinReleasePS(hps);
@@ -177,7 +178,8 @@ void paint(HWND hwnd, Menu &m) {
                                             : presColor(hwnd, PP_FOREGROUNDCOLOR, kTextRgb);
     LONG at = -1;
     std::string shown = shownText(item.text, at);
-    RECTL textRect{ir.xLeft + kMarkWidth, ir.yBottom, ir.xRight - kArrowWidth, ir.yTop};
+    RECTL textRect{ir.xLeft + scaled(kMarkWidth), ir.yBottom, ir.xRight - scaled(kArrowWidth),
+                   ir.yTop};
     drawText(hps, shown, textRect, color, DT_LEFT | DT_VCENTER);
     if (at >= 0) {
       LONG x0 = textRect.xLeft + textWidth(hps, shown, static_cast<size_t>(at));
@@ -197,7 +199,7 @@ void paint(HWND hwnd, Menu &m) {
         fillRect(hps, RECTL{ir.xLeft + 7 + k, mid - 2 + k, ir.xLeft + 8 + k, mid + k}, color);
     }
     if (item.submenu) {
-      LONG x = ir.xRight - kArrowWidth / 2 - 1;
+      LONG x = ir.xRight - scaled(kArrowWidth) / 2 - 1;
       for (LONG k = 0; k < 4; ++k)
         fillRect(hps, RECTL{x + k, mid - 3 + k, x + k + 1, mid + 4 - k}, color);
     }

@@ -49,7 +49,7 @@ void shaftSpan(HWND hwnd, LONG &from, LONG &length) {
   if (style(hwnd) & SLS_BUTTONSLEFT) left += 2 * buttonWidth(hwnd) + 2;
   if (style(hwnd) & SLS_BUTTONSRIGHT) right -= 2 * buttonWidth(hwnd) + 2;
   from = left;
-  length = std::max<LONG>(right - left - kArmWidth, 1);
+  length = std::max<LONG>(right - left - scaled(kArmWidth), 1);
 }
 
 LONG pixelOf(HWND hwnd, const Slider &s, LONG position) {
@@ -72,7 +72,7 @@ RECTL armRect(HWND hwnd, const Slider &s) {
   shaftSpan(hwnd, from, length);
   RECTL r = windowRect(hwnd);
   LONG x = from + (s.dragging ? s.dragPixel : pixelOf(hwnd, s, s.position));
-  return RECTL{x, r.yBottom + 1, x + kArmWidth, r.yTop - 1};
+  return RECTL{x, r.yBottom + 1, x + scaled(kArmWidth), r.yTop - 1};
 }
 
 void setPosition(HWND hwnd, Slider &s, LONG position, bool notifyAlways) {
@@ -106,11 +106,11 @@ void paint(HWND hwnd, Slider &s) {
   LONG from = 0, length = 1;
   shaftSpan(hwnd, from, length);
   LONG mid = (r.yBottom + r.yTop) / 2;
-  RECTL shaft{from, mid - 2, from + length + kArmWidth, mid + 2};
+  RECTL shaft{from, mid - 2, from + length + scaled(kArmWidth), mid + 2};
   fillRect(hps, shaft, 0xFFFFFF);
   drawBevel(hps, shaft, true);
   for (LONG p = 0; p < s.positions; ++p) {
-    LONG x = from + pixelOf(hwnd, s, p) + kArmWidth / 2;
+    LONG x = from + pixelOf(hwnd, s, p) + scaled(kArmWidth) / 2;
     fillRect(hps, RECTL{x, r.yBottom + 1, x + 1, mid - 3}, kDarkEdgeRgb);
   }
   RECTL arm = armRect(hwnd, s);
@@ -213,7 +213,8 @@ MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (s->dragging) {
         LONG from = 0, length = 1;
         shaftSpan(hwnd, from, length);
-        s->dragPixel = std::clamp<LONG>(pointFromMp(mp1).x - from - kArmWidth / 2, 0, length);
+        s->dragPixel =
+            std::clamp<LONG>(pointFromMp(mp1).x - from - scaled(kArmWidth) / 2, 0, length);
         WinInvalidateRect(hwnd, nullptr, FALSE);
         notifyOwner(hwnd, SLN_SLIDERTRACK, MPFROMLONG(s->dragPixel));
       }

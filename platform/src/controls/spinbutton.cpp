@@ -39,7 +39,7 @@ struct SpinButton {
 ULONG style(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 bool numeric(const SpinButton &s) { return s.array.empty(); }
 
-LONG arrowWidth(HWND hwnd) { return (style(hwnd) & SPBS_MASTER) ? kArrowWidth : 0; }
+LONG arrowWidth(HWND hwnd) { return (style(hwnd) & SPBS_MASTER) ? scaled(kArrowWidth) : 0; }
 
 RECTL arrowRect(HWND hwnd, bool up) {
   RECTL r = windowRect(hwnd);

@@ -56,7 +56,7 @@ std::string windowText(HWND hwnd) {
 void layout(HWND hwnd, HelpText &t, HPS hps) {
   std::string source = windowText(hwnd);
   RECTL r = windowRect(hwnd);
-  LONG width = r.xRight - r.xLeft - 2 * kMargin - kStripWidth;
+  LONG width = r.xRight - r.xLeft - 2 * scaled(kMargin) - scaled(kStripWidth);
   if (source == t.source && width == t.wrappedWidth) return;
   if (source != t.source) t.top = 0;
   t.source = source;
@@ -79,7 +79,7 @@ void layout(HWND hwnd, HelpText &t, HPS hps) {
 
 LONG rowsShown(HWND hwnd, HPS hps) {
   RECTL r = windowRect(hwnd);
-  return std::max<LONG>(1, (r.yTop - r.yBottom - 2 * kMargin) / lineHeight(hps));
+  return std::max<LONG>(1, (r.yTop - r.yBottom - 2 * scaled(kMargin)) / lineHeight(hps));
 }
 
 void scrollBy(HWND hwnd, HelpText &t, LONG lines) {
@@ -116,16 +116,17 @@ void paint(HWND hwnd, HelpText &t) {
   fillRect(hps, r, kFieldRgb);
   drawBevel(hps, r, true);
   LONG h = lineHeight(hps);
-  LONG y = r.yTop - kMargin;
+  LONG y = r.yTop - scaled(kMargin);
   for (size_t i = static_cast<size_t>(t.top); i < t.lines.size() && y - h >= r.yBottom; ++i) {
-    RECTL line{r.xLeft + kMargin, y - h, r.xRight - kMargin - kStripWidth, y};
+    RECTL line{r.xLeft + scaled(kMargin), y - h, r.xRight - scaled(kMargin) - scaled(kStripWidth),
+               y};
     drawText(hps, t.lines[i], line, i < t.titleLines ? kHiliteBackRgb : kTextRgb,
              DT_LEFT | DT_VCENTER);
     y -= h;
   }
   LONG rows = rowsShown(hwnd, hps);
   LONG total = static_cast<LONG>(t.lines.size());
-  RECTL strip{r.xRight - kStripWidth - 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+  RECTL strip{r.xRight - scaled(kStripWidth) - 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
   if (total > rows) {
     fillRect(hps, strip, 0xE0E0E0);
     LONG length = strip.yTop - strip.yBottom;
@@ -163,7 +164,7 @@ MRESULT helpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinSetFocus(HWND_DESKTOP, hwnd);
       POINTL p = pointFromMp(mp1);
       RECTL r = windowRect(hwnd);
-      if (p.x >= r.xRight - kStripWidth - 1)
+      if (p.x >= r.xRight - scaled(kStripWidth) - 1)
         scrollBy(hwnd, *t, p.y > (r.yBottom + r.yTop) / 2 ? -pageSize(hwnd) : pageSize(hwnd));
       return MRFROMLONG(TRUE);
     }
