@@ -183,6 +183,10 @@ void forgetWindowInput(HWND hwnd) {
   if (g_active == hwnd) g_active = 0;
 }
 
+void topLevelShown(HWND top) {
+  if (top == g_active) backend().setFocus(top);
+}
+
 }  // namespace pm
 
 using namespace pm;

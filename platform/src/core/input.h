@@ -16,5 +16,8 @@ POINTL currentPointerPos();
 HWND windowFromPoint(HWND parent, POINTL pt, bool children, bool forInput);
 // Focus, capture and activation leave a window that is destroyed, hidden or disabled.
 void forgetWindowInput(HWND hwnd);
+// A top-level window became visible: when it is the active window, the backend gives it the
+// keyboard now (it could not while the window was hidden).
+void topLevelShown(HWND top);
 
 }  // namespace pm

@@ -597,7 +597,10 @@ PMAPI BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LON
   }
   if ((fl & SWP_SHOW) && !(w->style & WS_VISIBLE)) {
     w->style |= WS_VISIBLE;
-    if (w->native) backend().showWindow(hwnd, true);
+    if (w->native) {
+      backend().showWindow(hwnd, true);
+      topLevelShown(hwnd);
+    }
     invalidateWindowArea(*w);
     callWindowProc(w, WM_SHOW, MPFROMLONG(TRUE), MPVOID);
   } else if (fl & SWP_HIDE) {
