@@ -95,6 +95,18 @@ TEST_F(ListBoxTest, MouseAndKeysSelect) {
   EXPECT_EQ(selection(hwnd), 0);
 }
 
+TEST_F(ListBoxTest, ALetterMovesToTheNextItemStartingWithIt) {
+  HWND hwnd = list();
+  for (const char *t : {"CET", "EST", "EET", "JST"}) insert(hwnd, t);
+  WinSetFocus(HWND_DESKTOP, hwnd);
+  pump();
+  const std::pair<ULONG, LONG> steps[] = {{'e', 1}, {'E', 2}, {'e', 1}, {'j', 3}, {'x', 3}};
+  for (auto [ch, expected] : steps) {
+    type(std::string(1, static_cast<char>(ch)).c_str());
+    EXPECT_EQ(selection(hwnd), expected) << static_cast<char>(ch);
+  }
+}
+
 TEST_F(ListBoxTest, LongListsScroll) {
   HWND hwnd = list(60);
   for (int i = 0; i < 40; ++i) insert(hwnd, ("item " + std::to_string(i)).c_str());

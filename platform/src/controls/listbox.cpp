@@ -308,9 +308,43 @@ void moveCursor(HWND hwnd, ListBox &l, LONG to) {
   }
 }
 
+// Search flags of LM_SEARCHSTRING (high word of mp1 is the item to start after).
+constexpr USHORT kSearchSubstring = 0x0001;
+constexpr USHORT kSearchPrefix = 0x0002;
+constexpr USHORT kSearchCaseSensitive = 0x0004;
+
+LONG search(const ListBox &l, USHORT flags, SHORT after, const std::string &what) {
+  auto matches = [&](const std::string &text) {
+    std::string a = text, b = what;
+    if (!(flags & kSearchCaseSensitive)) {
+      for (char &c : a) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+      for (char &c : b) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    }
+    if (flags & kSearchSubstring) return a.find(b) != std::string::npos;
+    if (flags & kSearchPrefix) return a.compare(0, b.size(), b) == 0;
+    return a == b;
+  };
+  LONG n = count(l);
+  LONG start = after < 0 ? 0 : after + 1;
+  for (LONG k = 0; k < n; ++k) {
+    LONG i = (start + k) % n;
+    if (matches(l.items[static_cast<size_t>(i)].text)) return i;
+  }
+  return LIT_NONE;
+}
+
 MRESULT onChar(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
   USHORT fl = SHORT1FROMMP(mp1);
   USHORT vk = SHORT2FROMMP(mp2);
+  USHORT ch = SHORT1FROMMP(mp2);
+  if (!(fl & KC_KEYUP) && (fl & KC_CHAR) && !(fl & (KC_CTRL | KC_ALT)) && ch > ' ' && ch < 0x80 &&
+      count(l) > 0) {
+    // A letter moves to the next item that starts with it.
+    LONG i = search(l, kSearchPrefix, static_cast<SHORT>(l.cursor),
+                    std::string(1, static_cast<char>(ch)));
+    if (i != LIT_NONE) moveCursor(hwnd, l, i);
+    return MRFROMLONG(TRUE);
+  }
   if ((fl & KC_KEYUP) || !(fl & KC_VIRTUALKEY)) return passKeyToOwner(hwnd, mp1, mp2);
   LONG rows = visibleRows(hwnd, l);
   LONG current = valid(l, l.cursor) ? l.cursor : -1;
@@ -353,31 +387,6 @@ MRESULT onChar(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
       break;
   }
   return passKeyToOwner(hwnd, mp1, mp2);
-}
-
-// Search flags of LM_SEARCHSTRING (high word of mp1 is the item to start after).
-constexpr USHORT kSearchSubstring = 0x0001;
-constexpr USHORT kSearchPrefix = 0x0002;
-constexpr USHORT kSearchCaseSensitive = 0x0004;
-
-LONG search(const ListBox &l, USHORT flags, SHORT after, const std::string &what) {
-  auto matches = [&](const std::string &text) {
-    std::string a = text, b = what;
-    if (!(flags & kSearchCaseSensitive)) {
-      for (char &c : a) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-      for (char &c : b) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    }
-    if (flags & kSearchSubstring) return a.find(b) != std::string::npos;
-    if (flags & kSearchPrefix) return a.compare(0, b.size(), b) == 0;
-    return a == b;
-  };
-  LONG n = count(l);
-  LONG start = after < 0 ? 0 : after + 1;
-  for (LONG k = 0; k < n; ++k) {
-    LONG i = (start + k) % n;
-    if (matches(l.items[static_cast<size_t>(i)].text)) return i;
-  }
-  return LIT_NONE;
 }
 
 }  // namespace
