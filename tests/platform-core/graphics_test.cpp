@@ -125,3 +125,54 @@ TEST_F(GraphicsTest, DrawTextBreaksAtWordsOneLineAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+LONG g_fill = CLR_RED;
+MRESULT fillingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  RECTL r;
+  WinQueryWindowRect(hwnd, &r);
+  WinFillRect(hps, &r, g_fill);
+  WinEndPaint(hps);
+  return 0;
+}
+
+TEST_F(GraphicsTest, DirectPaintDrawsOnlyWhatIsInvalid) {
+  ASSERT_TRUE(WinRegisterClass(hab_, "CoreFilling", fillingProc, 0, sizeof(void *)));
+  g_fill = CLR_RED;
+  HWND w = WinCreateWindow(frame_, "CoreFilling", "", WS_VISIBLE, 0, 0, 100, 50, frame_, HWND_TOP,
+                           2, nullptr, nullptr);
+  EXPECT_EQ(PmQueryScreenPixel(10, 10), 0xFF0000u);
+  g_fill = CLR_BLUE;
+  WinSendMsg(w, WM_PAINT, MPVOID, MPVOID);  // nothing is invalid: nothing changes
+  EXPECT_EQ(PmQueryScreenPixel(10, 10), 0xFF0000u);
+  RECTL part{0, 0, 20, 20};
+  WinInvalidateRect(w, &part, FALSE);
+  WinSendMsg(w, WM_PAINT, MPVOID, MPVOID);
+  EXPECT_EQ(PmQueryScreenPixel(10, 10), 0x0000FFu);
+  EXPECT_EQ(PmQueryScreenPixel(30, 30), 0xFF0000u);
+}
+
+TEST_F(GraphicsTest, ClipChildrenKeepsAParentsDrawingOffItsChildren) {
+  HWND parent = WinCreateWindow(frame_, WC_STATIC, "", WS_VISIBLE | SS_TEXT, 0, 0, 100, 50, frame_,
+                                HWND_TOP, 2, nullptr, nullptr);
+  HWND child = WinCreateWindow(parent, WC_STATIC, "", WS_VISIBLE | SS_FGNDRECT, 10, 10, 20, 20,
+                               frame_, HWND_TOP, 3, nullptr, nullptr);
+  ASSERT_NE(child, 0u);
+  PmProcessPending(hab_);
+  for (bool clip : {false, true}) {
+    WinSetWindowBits(parent, QWL_STYLE, clip ? WS_CLIPCHILDREN : 0, WS_CLIPCHILDREN);
+    PmProcessPending(hab_);
+    HPS hps = WinGetPS(parent);
+    RECTL all{0, 0, 100, 50};
+    WinFillRect(hps, &all, CLR_GREEN);
+    WinReleasePS(hps);
+    // Without the style the parent paints over its child; with it the child stays black.
+    EXPECT_EQ(PmQueryScreenPixel(20, 20), clip ? 0x000000u : 0x00FF00u) << clip;
+    EXPECT_EQ(PmQueryScreenPixel(50, 40), 0x00FF00u) << clip;
+  }
+}
+
+}  // namespace
