@@ -59,6 +59,14 @@ TEST_F(SliderTest, OutOfRangePositionsFail) {
   EXPECT_EQ(position(hwnd), 3);
 }
 
+TEST_F(SliderTest, MorePositionsThanPixels) {
+  SLDCDATA data{sizeof(SLDCDATA), 60000, 0, 0, 0};
+  HWND hwnd = create(WC_SLIDER, SLS_HORIZONTAL, 10, 10, 40, 16, &data);
+  EXPECT_TRUE(setPosition(hwnd, 59999));
+  click(hwnd, 2, 8);
+  EXPECT_EQ(position(hwnd), 59998);
+}
+
 TEST_F(SliderTest, ANotificationMaySetTheArmAgain) {
   // The calendar turns the year this way: at position 13 it puts the arm back to 1.
   HWND hwnd = slider();

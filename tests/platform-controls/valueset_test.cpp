@@ -44,6 +44,13 @@ TEST_F(ValueSetTest, BadRowsAndColumnsFail) {
   EXPECT_EQ(send(hwnd, VM_QUERYSELECTEDITEM), 0);
 }
 
+TEST_F(ValueSetTest, HugeControlDataIsCut) {
+  VSCDATA data{sizeof(VSCDATA), 0xFFFF, 0xFFFF};
+  HWND hwnd = create(WC_VALUESET, VS_TEXT, 10, 10, 100, 100, &data);
+  EXPECT_TRUE(send(hwnd, VM_SETITEM, MPFROM2SHORT(100, 100), MPFROMP("last")));
+  EXPECT_FALSE(send(hwnd, VM_SETITEM, MPFROM2SHORT(101, 1), MPFROMP("beyond")));
+}
+
 TEST_F(ValueSetTest, PointerAndKeysSelectEnabledItems) {
   HWND hwnd = valueSet(1, 2);
   send(hwnd, VM_SETITEM, MPFROM2SHORT(1, 1), MPFROMP("AM"));

@@ -62,7 +62,7 @@ LONG positionOf(HWND hwnd, const Slider &s, LONG pixel) {
   LONG from = 0, length = 1;
   shaftSpan(hwnd, from, length);
   if (s.positions <= 1) return 0;
-  LONG step = length * 1000 / (s.positions - 1);
+  LONG step = std::max<LONG>(1, length * 1000 / (s.positions - 1));
   LONG p = (pixel * 1000 + step / 2) / step;
   return std::clamp<LONG>(p, 0, s.positions - 1);
 }
@@ -109,7 +109,9 @@ void paint(HWND hwnd, Slider &s) {
   RECTL shaft{from, mid - 2, from + length + scaled(kArmWidth), mid + 2};
   fillRect(hps, shaft, 0xFFFFFF);
   drawBevel(hps, shaft, true);
-  for (LONG p = 0; p < s.positions; ++p) {
+  // A tick under every position, when they stand far enough apart to be told from each other.
+  bool ticks = s.positions > 1 && length / (s.positions - 1) >= 3;
+  for (LONG p = 0; ticks && p < s.positions; ++p) {
     LONG x = from + pixelOf(hwnd, s, p) + scaled(kArmWidth) / 2;
     fillRect(hps, RECTL{x, r.yBottom + 1, x + 1, mid - 3}, kDarkEdgeRgb);
   }

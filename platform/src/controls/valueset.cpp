@@ -13,6 +13,9 @@ namespace pm::controls {
 
 namespace {
 
+// More rows or columns than this cannot be told apart on a screen; larger control data is cut.
+constexpr USHORT kMaxRowsOrColumns = 100;
+
 struct Cell {
   std::string text;
   USHORT attr = 0;
@@ -72,7 +75,8 @@ void paint(HWND hwnd, ValueSet &v) {
       Cell &c = cell(v, row, column);
       RECTL cr = cellRect(hwnd, v, row, column);
       bool itemEnabled = enabled && !(c.attr & VIA_DISABLED);
-      drawText(hps, c.text, cr, itemEnabled ? fore : disabled, DT_CENTER | DT_VCENTER);
+      if (!c.text.empty())
+        drawText(hps, c.text, cr, itemEnabled ? fore : disabled, DT_CENTER | DT_VCENTER);
       if (row == v.selRow && column == v.selColumn) {
         drawFrame(hps, cr, enabled ? hilite : disabled);
         drawFrame(hps, RECTL{cr.xLeft + 1, cr.yBottom + 1, cr.xRight - 1, cr.yTop - 1},
@@ -143,8 +147,8 @@ MRESULT valueSetWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CREATE) {
     v = attachState(hwnd, new ValueSet);
     if (auto *data = static_cast<const VSCDATA *>(PVOIDFROMMP(mp1))) {
-      v->rows = std::max<USHORT>(data->usRowCount, 1);
-      v->columns = std::max<USHORT>(data->usColumnCount, 1);
+      v->rows = std::clamp<USHORT>(data->usRowCount, 1, kMaxRowsOrColumns);
+      v->columns = std::clamp<USHORT>(data->usColumnCount, 1, kMaxRowsOrColumns);
     }
     USHORT kind = (WinQueryWindowULong(hwnd, QWL_STYLE) & VS_TEXT) ? VIA_TEXT : 0;
     v->cells.assign(static_cast<size_t>(v->rows) * v->columns, Cell{std::string(), kind});
