@@ -334,3 +334,26 @@ TEST_F(CoreTest, BroadcastFromAnotherThreadReachesTheFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessagesTest, TextCallsFromAnotherThreadRunOnTheWindowsThread) {
+  std::atomic<bool> done{false};
+  LONG length = 0;
+  std::thread worker([&] {
+    WinSetWindowText(window_, "set elsewhere");
+    length = WinQueryWindowTextLength(window_);
+    done = true;
+  });
+  while (!done) {
+    QMSG msg;
+    if (WinPeekMsg(hab_, &msg, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &msg);
+  }
+  worker.join();
+  EXPECT_EQ(length, 13);
+  char text[32];
+  WinQueryWindowText(window_, sizeof text, text);
+  EXPECT_STREQ(text, "set elsewhere");
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "core/helphook.h"
 #include "core/paint.h"
 #include "core/queue.h"
+#include "core/session.h"
 #include "core/window.h"
 
 namespace pm {
@@ -36,6 +37,7 @@ PMAPI MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_SETWINDOWPARAMS:
       w->text = mp1 ? static_cast<const char *>(mp1) : "";
+      if (w->native) backend().setTitle(hwnd, w->text.c_str());
       invalidateWindowArea(*w);
       return MRFROMLONG(TRUE);
     case WM_QUERYWINDOWPARAMS: {

@@ -500,8 +500,7 @@ PMAPI BOOL WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch) {
 PMAPI BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
-  callWindowProc(w, WM_SETWINDOWPARAMS, MPFROMP(pszText ? pszText : ""), MPVOID);
-  if (w->native) backend().setTitle(hwnd, w->text.c_str());
+  WinSendMsg(hwnd, WM_SETWINDOWPARAMS, MPFROMP(pszText ? pszText : ""), MPVOID);
   return TRUE;
 }
 
@@ -509,13 +508,13 @@ PMAPI LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer) {
   WindowPtr w = checkWindow(hwnd);
   if (!w || missing(pchBuffer) || cchBufferMax <= 0) return 0;
   return LONGFROMMR(
-      callWindowProc(w, WM_QUERYWINDOWPARAMS, MPFROMP(pchBuffer), MPFROMLONG(cchBufferMax)));
+      WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, MPFROMP(pchBuffer), MPFROMLONG(cchBufferMax)));
 }
 
 PMAPI LONG WinQueryWindowTextLength(HWND hwnd) {
   WindowPtr w = checkWindow(hwnd);
   if (!w) return 0;
-  return LONGFROMMR(callWindowProc(w, WM_QUERYWINDOWPARAMS, MPVOID, MPVOID));
+  return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, MPVOID, MPVOID));
 }
 
 PMAPI BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
