@@ -357,3 +357,27 @@ TEST_F(MessagesTest, TextCallsFromAnotherThreadRunOnTheWindowsThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MessagesTest, PositionAndDestructionFromAnotherThreadRunOnTheWindowsThread) {
+  HWND top = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP, 9,
+                             nullptr, nullptr);
+  std::atomic<bool> done{false};
+  BOOL moved = FALSE, destroyed = FALSE;
+  std::thread worker([&] {
+    moved = WinSetWindowPos(top, 0, 40, 30, 0, 0, SWP_MOVE);
+    destroyed = WinDestroyWindow(top);
+    done = true;
+  });
+  while (!done) {
+    QMSG msg;
+    if (WinPeekMsg(hab_, &msg, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab_, &msg);
+  }
+  worker.join();
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(destroyed);
+  EXPECT_FALSE(WinIsWindow(hab_, top));
+}
+
+}  // namespace

@@ -87,6 +87,9 @@ using namespace pm;
 PMAPI BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
+  BOOL result = FALSE;
+  if (runOnOwnerThread(*w, [&] { result = WinSetPresParam(hwnd, id, cbParam, pbParam); }))
+    return result;
   if (id == 0 || !pbParam || cbParam == 0 || cbParam > 4096) {
     setError(PMERR_INVALID_PARAMETER, "Presentation parameter without a value");
     return FALSE;
@@ -135,6 +138,8 @@ PMAPI ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULO
 PMAPI BOOL WinRemovePresParam(HWND hwnd, ULONG id) {
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
+  BOOL result = FALSE;
+  if (runOnOwnerThread(*w, [&] { result = WinRemovePresParam(hwnd, id); })) return result;
   if (w->presParams.erase(id) == 0) {
     setError(PMERR_NOT_FOUND, "The window has no such presentation parameter");
     return FALSE;

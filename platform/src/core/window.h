@@ -9,6 +9,7 @@
 // make (posting, sending, broadcasting) take the tree lock to read parent and child links.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -97,6 +98,10 @@ void setWindowClassData(HWND hwnd, void *data);
 
 // Destroys every window that belongs to the queue (its thread is giving the queue up).
 void destroyWindowsOfQueue(Queue &q);
+
+// For a window of another thread: runs call on that thread, waits for it and answers true.
+// For a window of the calling thread: answers false, and the caller goes on itself.
+bool runOnOwnerThread(const Window &w, const std::function<void()> &call);
 
 // Calls a window's procedure, keeping the record alive during the call.
 MRESULT callWindowProc(const WindowPtr &w, ULONG msg, MPARAM mp1, MPARAM mp2);

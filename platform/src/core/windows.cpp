@@ -276,6 +276,13 @@ void setWindowClassData(HWND hwnd, void *data) {
   if (WindowPtr w = findWindow(hwnd)) w->classData = data;
 }
 
+bool runOnOwnerThread(const Window &w, const std::function<void()> &call) {
+  if (!w.queue || w.queue->thread == std::this_thread::get_id()) return false;
+  if (!callOnQueueThread(w.queue, call))
+    setError(PMERR_NO_MSG_QUEUE, "The window's thread ended before answering");
+  return true;
+}
+
 MRESULT callWindowProc(const WindowPtr &w, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!w || !w->proc) return 0;
   WindowPtr keep = w;
@@ -388,6 +395,8 @@ PMAPI BOOL WinDestroyWindow(HWND hwnd) {
     if (w) setError(PMERR_INVALID_HWND, "The desktop cannot be destroyed");
     return FALSE;
   }
+  BOOL result = FALSE;
+  if (runOnOwnerThread(*w, [&] { result = WinDestroyWindow(hwnd); })) return result;
   if (w->destroying) return TRUE;
   if (!isTopLevel(*w) && isShowingInTree(*w)) invalidateWindowArea(*w);
   destroyTree(w);
@@ -552,6 +561,10 @@ PMAPI BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LON
     if (w) setError(PMERR_INVALID_HWND, "The desktop has no position to set");
     return FALSE;
   }
+  BOOL result = FALSE;
+  if (runOnOwnerThread(*w,
+                       [&] { result = WinSetWindowPos(hwnd, hwndInsertBehind, x, y, cx, cy, fl); }))
+    return result;
   const LONG oldX = w->x, oldY = w->y, oldCx = w->cx, oldCy = w->cy;
   const bool move = (fl & SWP_MOVE) && (x != oldX || y != oldY);
   const bool size =
@@ -661,6 +674,8 @@ PMAPI BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
 PMAPI BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
+  BOOL result = FALSE;
+  if (runOnOwnerThread(*w, [&] { result = WinEnableWindow(hwnd, fEnable); })) return result;
   bool enabled = !(w->style & WS_DISABLED);
   if (enabled == (fEnable != FALSE)) return TRUE;
   if (fEnable)
