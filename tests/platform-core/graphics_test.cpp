@@ -176,3 +176,20 @@ TEST_F(GraphicsTest, ClipChildrenKeepsAParentsDrawingOffItsChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphicsTest, RoundedBoxesLeaveTheirCornersOut) {
+  HPS hps = WinGetPS(frame_);
+  GpiSetColor(hps, CLR_BLACK);
+  POINTL from{20, 20}, to{59, 59};
+  GpiMove(hps, &from);
+  ASSERT_EQ(GpiBox(hps, DRO_FILL, &to, 20, 20), GPI_OK);
+  WinReleasePS(hps);
+  EXPECT_EQ(PmQueryScreenPixel(40, 40), 0u);
+  EXPECT_EQ(PmQueryScreenPixel(20, 40), 0u);         // the middle of an edge
+  EXPECT_EQ(PmQueryScreenPixel(20, 20), 0xCCCCCCu);  // a rounded corner
+  EXPECT_EQ(PmQueryScreenPixel(59, 59), 0xCCCCCCu);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // Lines, boxes and filled rectangles.
 #include <algorithm>
+#include <cmath>
 
 #include "core/errors.h"
 #include "gpi/ps.h"
@@ -12,6 +13,32 @@ namespace {
 void pixelCentre(const PresentationSpace &ps, POINTL p, double *x, double *y) {
   *x = ps.cx(p.x) + 0.5;
   *y = ps.cy(p.y) - 0.5;
+}
+
+// A rectangle path in cairo coordinates whose corners are quarter ellipses of the given radii
+// (0: square corners).
+void boxPath(cairo_t *cr, double x, double y, double w, double h, double rx, double ry) {
+  rx = std::min(rx, w / 2);
+  ry = std::min(ry, h / 2);
+  if (rx <= 0 || ry <= 0) {
+    cairo_rectangle(cr, x, y, w, h);
+    return;
+  }
+  cairo_new_sub_path(cr);
+  const struct {
+    double cx, cy, from;
+  } corners[] = {{x + w - rx, y + ry, -M_PI / 2},
+                 {x + w - rx, y + h - ry, 0},
+                 {x + rx, y + h - ry, M_PI / 2},
+                 {x + rx, y + ry, M_PI}};
+  for (const auto &c : corners) {
+    cairo_save(cr);
+    cairo_translate(cr, c.cx, c.cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, c.from, c.from + M_PI / 2);
+    cairo_restore(cr);
+  }
+  cairo_close_path(cr);
 }
 
 }  // namespace
@@ -39,23 +66,24 @@ PMAPI LONG GpiLine(HPS hps, PPOINTL pptl) {
   return GPI_OK;
 }
 
-PMAPI LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptl, LONG, LONG) {
+// Both corners belong to the box; lHRound and lVRound are the full width and height of the
+// ellipse that rounds each corner.
+PMAPI LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptl, LONG lHRound, LONG lVRound) {
   auto ps = checkPS(hps);
   if (!ps || missing(pptl)) return GPI_ERROR;
-  // Both corners belong to the box.
   RECTL r{std::min(ps->position.x, pptl->x), std::min(ps->position.y, pptl->y),
           std::max(ps->position.x, pptl->x) + 1, std::max(ps->position.y, pptl->y) + 1};
   ULONG rgb = resolveColor(*ps, ps->color, true);
+  double rx = std::max<LONG>(lHRound, 0) / 2.0, ry = std::max<LONG>(lVRound, 0) / 2.0;
+  double w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
+  ps->setSource(rgb);
   if (lControl == DRO_FILL || lControl == DRO_OUTLINEFILL) {
-    ps->rectangle(r);
-    ps->setSource(rgb);
+    boxPath(ps->cr, ps->cx(r.xLeft), ps->cy(r.yTop), w, h, rx, ry);
     cairo_fill(ps->cr);
   }
   if (lControl == DRO_OUTLINE || lControl == DRO_OUTLINEFILL) {
-    ps->setSource(rgb);
     cairo_set_line_width(ps->cr, 1.0);
-    cairo_rectangle(ps->cr, ps->cx(r.xLeft) + 0.5, ps->cy(r.yTop) + 0.5, r.xRight - r.xLeft - 1,
-                    r.yTop - r.yBottom - 1);
+    boxPath(ps->cr, ps->cx(r.xLeft) + 0.5, ps->cy(r.yTop) + 0.5, w - 1, h - 1, rx, ry);
     cairo_stroke(ps->cr);
   }
   ps->position = *pptl;
