@@ -314,6 +314,29 @@ TEST_P(X11Backend, ShowingFollowsCoverageAndStacking) {
   ASSERT_TRUE(pumpUntil([&] { return !backend_->isWindowShowing(10); }));
 }
 
+TEST_P(X11Backend, ShowingIsGeometricUnderACompositingManager) {
+  // A client holding _NET_WM_CM_S0 is what a compositing manager looks like.
+  Display *c = display_->connection();
+  const Window manager = XCreateSimpleWindow(c, DefaultRootWindow(c), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(c, atom("_NET_WM_CM_S0"), manager, CurrentTime);
+  XSync(c, False);
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  pump();
+  EXPECT_TRUE(backend_->isWindowShowing(10));
+  const bool managed = withWindowManager();
+  const Window partial =
+      display_->coverWindow(kRootLeft + 1, kRootTop + 1, kWidth - 1, kHeight - 1, kGreen, managed);
+  pump();
+  EXPECT_TRUE(backend_->isWindowShowing(10));
+  const Window cover = display_->coverWindow(kRootLeft, kRootTop, kWidth, kHeight, kBlue, managed);
+  pump();
+  EXPECT_FALSE(backend_->isWindowShowing(10));
+  display_->destroyWindow(cover);
+  display_->destroyWindow(partial);
+  pump();
+  EXPECT_TRUE(backend_->isWindowShowing(10));
+}
+
 TEST_P(X11Backend, PointerInputArrivesInDesktopCoordinates) {
   open(10, pm::NativeKind::Frame, kRect, kRed);
   ASSERT_TRUE(xdotool({"mousemove", "150", "200"}));
