@@ -199,3 +199,29 @@ TEST_F(CoreTest, ParameterChangesReachTheWindowsThatInheritThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoreTest, WindowListEntryCarriesTheTitle) {
+  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 10, 10, 0, HWND_TOP, 1,
+                               nullptr, nullptr);
+  char title[16];
+  EXPECT_FALSE(PmQuerySwitchEntry(frame, title, sizeof title));
+  SWCNTRL entry{};
+  entry.hwnd = frame;
+  std::snprintf(entry.szSwtitle, sizeof entry.szSwtitle, "%s", "Tamzel World Time");
+  HSWITCH sw = WinAddSwitchEntry(&entry);
+  ASSERT_NE(sw, 0u);
+  ASSERT_TRUE(PmQuerySwitchEntry(frame, title, sizeof title));
+  EXPECT_STREQ(title, "Tamzel World Ti");
+  EXPECT_EQ(WinRemoveSwitchEntry(sw), 0u);
+  EXPECT_FALSE(PmQuerySwitchEntry(frame, title, sizeof title));
+  // Only top-level windows join the list.
+  HWND child =
+      WinCreateWindow(frame, WC_STATIC, "", 0, 0, 0, 1, 1, 0, HWND_TOP, 2, nullptr, nullptr);
+  entry.hwnd = child;
+  EXPECT_EQ(WinAddSwitchEntry(&entry), 0u);
+  WinDestroyWindow(frame);
+}
+
+}  // namespace

@@ -42,6 +42,9 @@ PMAPI void PmInjectText(PCSZ utf8);
 PMAPI void PmSetMessageBoxAnswer(ULONG mbid);
 PMAPI BOOL PmQueryLastMessageBox(PCHAR pszCaption, ULONG cbCaption, PCHAR pszText, ULONG cbText);
 
+/* The window list: the title under which a top-level window is in it (FALSE when it is not). */
+PMAPI BOOL PmQuerySwitchEntry(HWND hwnd, PCHAR pszTitle, ULONG cbTitle);
+
 /* Screenshots as PNG: the whole virtual screen, or one top-level window with its children. */
 PMAPI BOOL PmSaveScreenPng(PCSZ path);
 PMAPI BOOL PmSaveWindowPng(HWND hwnd, PCSZ path);

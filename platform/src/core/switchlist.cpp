@@ -1,4 +1,5 @@
 // The window list (task list) entry of a top-level window.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "core/session.h"
 #include "core/window.h"
 #include "gpi/bitmap.h"
+#include "pm/testing.h"
 
 using namespace pm;
 
@@ -22,6 +24,8 @@ PMAPI HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
   std::string title(pswctl->szSwtitle, strnlen(pswctl->szSwtitle, sizeof pswctl->szSwtitle));
   // hwndIcon may name a pointer (icon) loaded with WinLoadPointer.
   backend().setTaskListEntry(pswctl->hwnd, title.c_str(), pointerSurface(pswctl->hwndIcon));
+  w->inSwitchList = true;
+  w->switchTitle = title;
   // The entry is known by its window.
   return static_cast<HSWITCH>(pswctl->hwnd);
 }
@@ -30,5 +34,18 @@ PMAPI ULONG WinRemoveSwitchEntry(HSWITCH hsw) {
   WindowPtr w = checkWindow(static_cast<HWND>(hsw));
   if (!w || !w->native) return 1;
   backend().setTaskListEntry(static_cast<HWND>(hsw), nullptr, nullptr);
+  w->inSwitchList = false;
+  w->switchTitle.clear();
   return 0;
+}
+
+PMAPI BOOL PmQuerySwitchEntry(HWND hwnd, PCHAR pszTitle, ULONG cbTitle) {
+  WindowPtr w = findWindow(hwnd);
+  if (!w || !w->inSwitchList) return FALSE;
+  if (pszTitle && cbTitle > 0) {
+    size_t n = std::min<size_t>(w->switchTitle.size(), cbTitle - 1);
+    std::memcpy(pszTitle, w->switchTitle.data(), n);
+    pszTitle[n] = '\0';
+  }
+  return TRUE;
 }

@@ -58,6 +58,8 @@ struct Window {
   RECTL paintRect{};  // the clip of the WM_PAINT being delivered
   bool inPaint = false;
   HWND focusChild = 0;  // top-level windows: the window that last had the focus in it
+  bool inSwitchList = false;
+  std::string switchTitle;
   std::unique_ptr<DialogState> dialog;
   ~Window();
 };
