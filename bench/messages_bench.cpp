@@ -2,8 +2,8 @@
 // one 1000 ms timer wakes up in 10 s: the aim is one wake-up per tick.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "pm/pm.h"
@@ -22,7 +22,8 @@ MRESULT benchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void sendMessage(benchmark::State &state) {
-  for (auto _ : state) benchmark::DoNotOptimize(WinSendMsg(g_window, WM_USER, MPFROMLONG(1), MPVOID));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(WinSendMsg(g_window, WM_USER, MPFROMLONG(1), MPVOID));
 }
 BENCHMARK(sendMessage);
 
@@ -63,14 +64,12 @@ int main(int argc, char **argv) {
   g_hab = WinInitialize(0);
   WinCreateMsgQueue(g_hab, 0);
   WinRegisterClass(g_hab, "BenchWindow", benchProc, 0, sizeof(void *));
-  g_window = WinCreateWindow(HWND_OBJECT, "BenchWindow", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1,
-                             nullptr, nullptr);
+  g_window = WinCreateWindow(HWND_OBJECT, "BenchWindow", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1, nullptr,
+                             nullptr);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   WinDestroyWindow(g_window);
-  std::string cleanup = dir;
-  unlink((dir + "/user.db").c_str());
-  rmdir(cleanup.c_str());
+  std::filesystem::remove_all(dir);
   return 0;
 }
