@@ -122,7 +122,8 @@ void drawIcon(HPS hps, const RECTL &r, ULONG icon) {
   ps->setSource(0x000000);
   cairo_set_line_width(cr, 1.0);
   cairo_stroke(cr);
-  FontSpec font = parseFontName("18.Helv Bold", displayScale() * size / (32 * displayScale()));
+  // The glyph fills about half of the icon, whatever its size.
+  FontSpec font = parseFontName("18.Helv Bold", size / 32.0);
   ps->setSource(icon == MB_ICONEXCLAMATION ? 0x000000 : 0xFFFFFF);
   int w = textWidth(font, glyph);
   FontPixels px = fontPixels(font);
