@@ -27,17 +27,7 @@ struct ButtonState {
   HBITMAP bitmap = 0;  // BS_BITMAP: loaded from the "#id" text
 };
 
-ButtonState *state(HWND hwnd) { return static_cast<ButtonState *>(windowClassData(hwnd)); }
-
 ULONG styleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
-
-std::string textOf(HWND hwnd) {
-  LONG n = WinQueryWindowTextLength(hwnd);
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  WinQueryWindowText(hwnd, n + 1, text.data());
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
 
 void loadBitmap(HWND hwnd, ButtonState &s) {
   if (s.bitmap) GpiDeleteBitmap(s.bitmap);
@@ -54,7 +44,7 @@ ULONG textColor(HWND hwnd) {
 
 // The text of a button, with its mnemonic, in r.
 void drawLabel(HWND hwnd, HPS hps, const RECTL &r, ULONG align) {
-  std::string text = textOf(hwnd);
+  std::string text = windowText(hwnd);
   RECTL copy = r;
   ULONG flags = align | DT_VCENTER | DT_MNEMONIC;
   if (!WinIsWindowEnabled(hwnd)) flags |= DT_HALFTONE;
@@ -143,7 +133,7 @@ void paintMarked(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s, bool 
   RECTL label{mark.xRight + scaled(4), r.yBottom, r.xRight, r.yTop};
   drawLabel(hwnd, hps, label, DT_LEFT);
   if (s.focused) {
-    RECTL extent = labelExtent(hps, textOf(hwnd), label, DT_LEFT);
+    RECTL extent = labelExtent(hps, windowText(hwnd), label, DT_LEFT);
     focusFrame(hps, intersect(inset(extent, -1), r));
   }
 }
@@ -293,8 +283,8 @@ void setHilite(HWND hwnd, ButtonState &s, bool on) {
 bool pointerInside(HWND hwnd, MPARAM mp1) {
   RECTL r;
   WinQueryWindowRect(hwnd, &r);
-  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+  return containsPoint(
+      r, POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))});
 }
 
 void press(HWND hwnd, ButtonState &s) {
@@ -307,25 +297,23 @@ void press(HWND hwnd, ButtonState &s) {
 void release(HWND hwnd, ButtonState &s, bool inside) {
   if (!s.tracking) return;
   s.tracking = false;
-  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+  releaseCapture(hwnd);
   bool clicked = s.hilite && inside;
   setHilite(hwnd, s, false);
   if (clicked) kindOf(hwnd).click(hwnd, s, true);
 }
 
 MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  ButtonState *s = state(hwnd);
+  ButtonState *s = stateOf<ButtonState>(hwnd);
   switch (msg) {
     case WM_CREATE:
-      s = new ButtonState();
-      setWindowClassData(hwnd, s);
+      s = attachState(hwnd, new ButtonState);
       loadBitmap(hwnd, *s);
       return 0;
     case WM_DESTROY:
       if (s) {
         if (s->bitmap) GpiDeleteBitmap(s->bitmap);
-        delete s;
-        setWindowClassData(hwnd, nullptr);
+        releaseState<ButtonState>(hwnd);
       }
       return 0;
     case WM_SETWINDOWPARAMS: {

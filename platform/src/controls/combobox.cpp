@@ -44,7 +44,7 @@ RECTL buttonRect(HWND hwnd) {
 void showList(HWND hwnd, ComboBox &c, bool show) {
   if (kind(hwnd) == CBS_SIMPLE || show == listShowing(c)) return;
   if (!show) {
-    if (WinQueryCapture(HWND_DESKTOP) == c.list) WinSetCapture(HWND_DESKTOP, 0);
+    releaseCapture(c.list);
     WinShowWindow(c.list, FALSE);
     WinInvalidateRect(hwnd, nullptr, FALSE);
     return;
@@ -78,10 +78,8 @@ void takeListSelection(HWND hwnd, ComboBox &c) {
 }
 
 void paint(HWND hwnd, ComboBox &c) {
-  RECTL update{};
-  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  HPS hps = beginPaint(hwnd);
   if (!hps) return;
-  preparePs(hwnd, hps);
   if (kind(hwnd) != CBS_SIMPLE) {
     RECTL b = buttonRect(hwnd);
     fillRect(hps, b, kFaceRgb);
@@ -97,7 +95,7 @@ void paint(HWND hwnd, ComboBox &c) {
 MRESULT onChar(HWND hwnd, ComboBox &c, MPARAM mp1, MPARAM mp2) {
   USHORT fl = SHORT1FROMMP(mp1);
   USHORT vk = SHORT2FROMMP(mp2);
-  if (!(fl & KC_KEYUP) && (fl & KC_VIRTUALKEY)) {
+  if (isVirtualKeyDown(fl)) {
     bool showing = listShowing(c);
     LONG count = LONGFROMMR(WinSendMsg(c.list, LM_QUERYITEMCOUNT, 0, 0));
     LONG selected = LONGFROMMR(WinSendMsg(c.list, LM_QUERYSELECTION, MPFROMLONG(LIT_FIRST), 0));
@@ -243,8 +241,7 @@ MRESULT comboBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case CBM_ISLISTSHOWING:
       return MRFROMLONG(listShowing(*c) || kind(hwnd) == CBS_SIMPLE);
     default:
-      if (isButton2Message(msg)) return passPointerUp(hwnd, msg, mp1, mp2);
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return defaultControlProc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/presparams.h"
 #include "core/session.h"
@@ -23,6 +25,10 @@ void commandOwner(HWND control, USHORT source, bool pointer) {
   HWND target = (w->owner && !isRoot(w->owner)) ? w->owner : w->parent;
   if (!target || isRoot(target)) return;
   WinPostMsg(target, WM_COMMAND, MPFROMSHORT(w->id), MPFROM2SHORT(source, pointer ? TRUE : FALSE));
+}
+
+void notifyFocusChange(HWND control, MPARAM mp2, USHORT gained, USHORT lost) {
+  notifyOwner(control, SHORT1FROMMP(mp2) ? gained : lost, MPFROMHWND(control));
 }
 
 ULONG foregroundColor(HWND hwnd, ULONG fallback) {
@@ -93,6 +99,26 @@ RECTL inset(const RECTL &r, LONG by) {
   return out;
 }
 
+std::string windowText(HWND hwnd) {
+  LONG n = WinQueryWindowTextLength(hwnd);
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  WinQueryWindowText(hwnd, n + 1, text.data());
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+LONG copyToBuffer(const std::string &text, char *buffer, size_t size) {
+  if (!buffer || size == 0) return 0;
+  size_t n = std::min(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<LONG>(n);
+}
+
+bool containsPoint(const RECTL &r, POINTL p) {
+  return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
+}
+
 bool isPointerMessage(ULONG msg) {
   return msg == WM_MOUSEMOVE || (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON2DBLCLK);
 }
@@ -104,6 +130,21 @@ MRESULT passPointerToParent(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1)) + w->y;
   return WinSendMsg(w->parent, msg, MPFROM2SHORT(x, y), mp2);
 }
+
+bool isButton2Message(ULONG msg) {
+  return msg == WM_BUTTON2DOWN || msg == WM_BUTTON2UP || msg == WM_BUTTON2DBLCLK;
+}
+
+MRESULT defaultControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (isButton2Message(msg)) return passPointerToParent(hwnd, msg, mp1, mp2);
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+void releaseCapture(HWND hwnd) {
+  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+}
+
+bool isVirtualKeyDown(USHORT flags) { return (flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP); }
 
 LONG scaled(LONG pixels) { return static_cast<LONG>(std::lround(pixels * displayScale())); }
 

@@ -1,7 +1,10 @@
 // What the system control classes share: the system colours, owner notifications, painting
-// helpers and the passing of pointer input a control leaves alone to its parent.
+// helpers, the per-window state, and the passing of input a control leaves alone to its parent.
 #pragma once
 
+#include <string>
+
+#include "core/window.h"
 #include "pm/graphics.h"
 #include "pm/window.h"
 
@@ -43,9 +46,46 @@ void bevel(HPS hps, const RECTL &r, bool raised, LONG width);
 void focusFrame(HPS hps, const RECTL &r);
 RECTL inset(const RECTL &r, LONG by);
 
+// Sends WM_CONTROL with the gained or lost code, as WM_SETFOCUS's mp2 says, and the control's
+// handle to its owner.
+void notifyFocusChange(HWND control, MPARAM mp2, USHORT gained, USHORT lost);
+
+// The window's text, whatever its length.
+std::string windowText(HWND hwnd);
+// Copies text into a caller's buffer of size bytes, cut to fit and terminated; answers the
+// number of bytes copied, 0 without a buffer.
+LONG copyToBuffer(const std::string &text, char *buffer, size_t size);
+
+bool containsPoint(const RECTL &r, POINTL p);
+
 // Sends a pointer message to the parent, in the parent's coordinates.
 MRESULT passPointerToParent(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 bool isPointerMessage(ULONG msg);
+bool isButton2Message(ULONG msg);
+// What a control does with a message it does not handle: mouse button 2 goes to the parent, so
+// that context menus of the window around it still open; the rest to WinDefWindowProc.
+MRESULT defaultControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Ends the pointer capture when hwnd holds it.
+void releaseCapture(HWND hwnd);
+// True for a virtual key going down (WM_CHAR flags).
+bool isVirtualKeyDown(USHORT flags);
+
+// The state of a control, kept in the window's class data (not in QWL_USER, which belongs to
+// the application and its subclass procedures): created in WM_CREATE, deleted in WM_DESTROY.
+template <typename State>
+State *stateOf(HWND hwnd) {
+  return static_cast<State *>(windowClassData(hwnd));
+}
+template <typename State>
+State *attachState(HWND hwnd, State *state) {
+  setWindowClassData(hwnd, state);
+  return state;
+}
+template <typename State>
+void releaseState(HWND hwnd) {
+  delete stateOf<State>(hwnd);
+  setWindowClassData(hwnd, nullptr);
+}
 
 // Scales a length in 96-DPI pixels by the display scale.
 LONG scaled(LONG pixels);

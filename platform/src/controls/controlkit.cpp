@@ -14,14 +14,6 @@ MRESULT passKeyToOwner(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   return WinSendMsg(owner, WM_CHAR, mp1, mp2);
 }
 
-MRESULT passPointerUp(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return pm::passPointerToParent(hwnd, msg, mp1, mp2);
-}
-
-bool isButton2Message(ULONG msg) {
-  return msg == WM_BUTTON2DOWN || msg == WM_BUTTON2UP || msg == WM_BUTTON2DBLCLK;
-}
-
 LONG presColor(HWND hwnd, ULONG ppId, LONG fallback, bool inherit) {
   ULONG rgb = 0;
   ULONG found = 0;
@@ -37,6 +29,12 @@ void preparePs(HWND hwnd, HPS hps) {
   ULONG found = 0;
   if (WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, &found, sizeof font - 1, font, 0) > 0)
     GpiSetFontNameSize(hps, font);
+}
+
+HPS beginPaint(HWND hwnd) {
+  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  if (hps) preparePs(hwnd, hps);
+  return hps;
 }
 
 void fillRect(HPS hps, const RECTL &r, LONG rgb) { pm::fillRect(hps, r, static_cast<ULONG>(rgb)); }

@@ -1,5 +1,6 @@
 // Small helpers that every control class shares: notifying the owner, colours from
-// presentation parameters, bevels and focus marks, key forwarding and per-window state.
+// presentation parameters, bevels and focus marks, and key forwarding.  The per-window state
+// and the default handling of messages are in control.h.
 #pragma once
 
 #include <string>
@@ -29,17 +30,14 @@ MRESULT notifyOwner(HWND hwnd, USHORT code, MPARAM mp2);
 // Hands a key the control does not use to its owner, so that dialogs see Tab, Enter, Escape.
 MRESULT passKeyToOwner(HWND hwnd, MPARAM mp1, MPARAM mp2);
 
-// Sends a pointer message the control leaves alone (mouse button 2) to its parent, in the
-// parent's coordinates, so that context menus of the window around it still open.
-MRESULT passPointerUp(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-bool isButton2Message(ULONG msg);
-
 // A colour presentation parameter of the window, or fallback.  Foreground colours and fonts
 // are inherited from the parents; the background of a field (entry, list) is its own.
 LONG presColor(HWND hwnd, ULONG ppId, LONG fallback, bool inherit = true);
 
 // Switches a presentation space to RGB colours and selects the window's font, if it has one.
 void preparePs(HWND hwnd, HPS hps);
+// WinBeginPaint with the presentation space prepared; 0 when the window cannot paint.
+HPS beginPaint(HWND hwnd);
 
 void fillRect(HPS hps, const RECTL &r, LONG rgb);
 // A one-pixel frame: light top and left with dark bottom and right when raised, the reverse
@@ -62,22 +60,5 @@ bool isEnabled(HWND hwnd);
 POINTL pointFromMp(MPARAM mp1);
 // Text pointers from messages may be null; this turns them into a string safely.
 std::string textFromMp(MPARAM mp);
-
-// The state of a control, kept in the window's class data (not in QWL_USER, which belongs to
-// the application and its subclass procedures): created in WM_CREATE, deleted in WM_DESTROY.
-template <typename State>
-State *stateOf(HWND hwnd) {
-  return static_cast<State *>(windowClassData(hwnd));
-}
-template <typename State>
-State *attachState(HWND hwnd, State *state) {
-  setWindowClassData(hwnd, state);
-  return state;
-}
-template <typename State>
-void releaseState(HWND hwnd) {
-  delete stateOf<State>(hwnd);
-  setWindowClassData(hwnd, nullptr);
-}
 
 }  // namespace pm::controls

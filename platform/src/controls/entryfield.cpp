@@ -128,10 +128,8 @@ size_t offsetAt(HWND hwnd, const EntryField &e, LONG x) {
 }
 
 void paint(HWND hwnd, EntryField &e) {
-  RECTL update{};
-  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  HPS hps = beginPaint(hwnd);
   if (!hps) return;
-  preparePs(hwnd, hps);
   RECTL r = windowRect(hwnd);
   bool enabled = isEnabled(hwnd);
   bool margin = WinQueryWindowULong(hwnd, QWL_STYLE) & ES_MARGIN;
@@ -275,7 +273,7 @@ MRESULT entryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         scrollToCaret(hwnd, *e);
       }
       WinInvalidateRect(hwnd, nullptr, FALSE);
-      notifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS, MPFROMHWND(hwnd));
+      notifyFocusChange(hwnd, mp2, EN_SETFOCUS, EN_KILLFOCUS);
       return 0;
     case WM_ENABLE:
       WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -360,8 +358,7 @@ MRESULT entryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(was);
     }
     default:
-      if (isButton2Message(msg)) return passPointerUp(hwnd, msg, mp1, mp2);
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return defaultControlProc(hwnd, msg, mp1, mp2);
   }
 }
 

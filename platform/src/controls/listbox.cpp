@@ -5,7 +5,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,10 +115,6 @@ ScrollGeometry scrollGeometry(HWND hwnd, ListBox &l) {
   return g;
 }
 
-bool inside(const RECTL &r, POINTL p) {
-  return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
-}
-
 void drawArrow(HPS hps, const RECTL &r, bool up) {
   fillRect(hps, r, kFaceRgb);
   drawBevel(hps, r, false);
@@ -131,10 +126,8 @@ void drawArrow(HPS hps, const RECTL &r, bool up) {
 }
 
 void paint(HWND hwnd, ListBox &l) {
-  RECTL update{};
-  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  HPS hps = beginPaint(hwnd);
   if (!hps) return;
-  preparePs(hwnd, hps);
   RECTL r = windowRect(hwnd);
   bool enabled = isEnabled(hwnd);
   LONG back = presColor(hwnd, PP_BACKGROUNDCOLOR, kFieldRgb, false);
@@ -233,11 +226,11 @@ LONG itemAt(HWND hwnd, ListBox &l, POINTL p) {
 void scrollBarClick(HWND hwnd, ListBox &l, POINTL p) {
   ScrollGeometry g = scrollGeometry(hwnd, l);
   LONG rows = visibleRows(hwnd, l);
-  if (inside(g.up, p)) {
+  if (containsPoint(g.up, p)) {
     setTop(hwnd, l, l.top - 1);
-  } else if (inside(g.down, p)) {
+  } else if (containsPoint(g.down, p)) {
     setTop(hwnd, l, l.top + 1);
-  } else if (inside(g.thumb, p)) {
+  } else if (containsPoint(g.thumb, p)) {
     l.drag = Drag::Thumb;
     l.thumbGrab = g.thumb.yTop - p.y;
     WinSetCapture(HWND_DESKTOP, hwnd);
@@ -258,18 +251,18 @@ void dragThumb(HWND hwnd, ListBox &l, POINTL p) {
 }
 
 void closeDropDown(HWND hwnd) {
-  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+  releaseCapture(hwnd);
   WinShowWindow(hwnd, FALSE);
 }
 
 MRESULT onButtonDown(HWND hwnd, ListBox &l, MPARAM mp1) {
   POINTL p = pointFromMp(mp1);
-  if (isDropDown(hwnd) && !inside(windowRect(hwnd), p)) {
+  if (isDropDown(hwnd) && !containsPoint(windowRect(hwnd), p)) {
     closeDropDown(hwnd);
     return MRFROMLONG(TRUE);
   }
   if (!isDropDown(hwnd) && !hasFocus(hwnd)) WinSetFocus(HWND_DESKTOP, hwnd);
-  if (needsScrollBar(hwnd, l) && inside(scrollGeometry(hwnd, l).bar, p)) {
+  if (needsScrollBar(hwnd, l) && containsPoint(scrollGeometry(hwnd, l).bar, p)) {
     scrollBarClick(hwnd, l, p);
     return MRFROMLONG(TRUE);
   }
@@ -288,10 +281,10 @@ MRESULT onButtonUp(HWND hwnd, ListBox &l, MPARAM mp1) {
   Drag was = l.drag;
   l.drag = Drag::None;
   if (isDropDown(hwnd)) {
-    if (was == Drag::Items && inside(windowRect(hwnd), pointFromMp(mp1)))
+    if (was == Drag::Items && containsPoint(windowRect(hwnd), pointFromMp(mp1)))
       notifyOwner(hwnd, LN_ENTER, MPFROMHWND(hwnd));
-  } else if (WinQueryCapture(HWND_DESKTOP) == hwnd) {
-    WinSetCapture(HWND_DESKTOP, 0);
+  } else {
+    releaseCapture(hwnd);
   }
   return MRFROMLONG(TRUE);
 }
@@ -345,7 +338,7 @@ MRESULT onChar(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
     if (i != LIT_NONE) moveCursor(hwnd, l, i);
     return MRFROMLONG(TRUE);
   }
-  if ((fl & KC_KEYUP) || !(fl & KC_VIRTUALKEY)) return passKeyToOwner(hwnd, mp1, mp2);
+  if (!isVirtualKeyDown(fl)) return passKeyToOwner(hwnd, mp1, mp2);
   LONG rows = visibleRows(hwnd, l);
   LONG current = valid(l, l.cursor) ? l.cursor : -1;
   switch (vk) {
@@ -413,7 +406,7 @@ MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_SETFOCUS:
       invalidate(hwnd);
-      notifyOwner(hwnd, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS, MPFROMHWND(hwnd));
+      notifyFocusChange(hwnd, mp2, LN_SETFOCUS, LN_KILLFOCUS);
       return 0;
     case WM_BUTTON1DOWN:
       return onButtonDown(hwnd, *l, mp1);
@@ -422,7 +415,7 @@ MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK:
       // The second press of a double click: on the scroll bar it scrolls again, on an item it
       // is Enter.
-      if (needsScrollBar(hwnd, *l) && inside(scrollGeometry(hwnd, *l).bar, pointFromMp(mp1)))
+      if (needsScrollBar(hwnd, *l) && containsPoint(scrollGeometry(hwnd, *l).bar, pointFromMp(mp1)))
         return onButtonDown(hwnd, *l, mp1);
       if (count(*l) > 0 && !isDropDown(hwnd)) notifyOwner(hwnd, LN_ENTER, MPFROMHWND(hwnd));
       return MRFROMLONG(TRUE);
@@ -465,18 +458,10 @@ MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (!valid(*l, index)) return MRFROMLONG(LIT_ERROR);
       return MRFROMLONG(static_cast<LONG>(l->items[static_cast<size_t>(index)].text.size()));
     case LM_QUERYITEMTEXT: {
-      char *buffer = static_cast<char *>(PVOIDFROMMP(mp2));
-      USHORT size = SHORT2FROMMP(mp1);
-      if (!buffer || size == 0) return MRFROMLONG(0);
-      if (!valid(*l, index)) {
-        buffer[0] = '\0';
-        return MRFROMLONG(0);
-      }
-      const std::string &text = l->items[static_cast<size_t>(index)].text;
-      size_t n = std::min<size_t>(text.size(), size - 1u);
-      memcpy(buffer, text.data(), n);
-      buffer[n] = '\0';
-      return MRFROMLONG(static_cast<LONG>(n));
+      const std::string text =
+          valid(*l, index) ? l->items[static_cast<size_t>(index)].text : std::string();
+      return MRFROMLONG(
+          copyToBuffer(text, static_cast<char *>(PVOIDFROMMP(mp2)), SHORT2FROMMP(mp1)));
     }
     case LM_SETITEMTEXT:
       if (!valid(*l, index)) return MRFROMLONG(FALSE);
@@ -505,8 +490,7 @@ MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       invalidate(hwnd);
       return MRFROMLONG(TRUE);
     default:
-      if (isButton2Message(msg)) return passPointerUp(hwnd, msg, mp1, mp2);
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return defaultControlProc(hwnd, msg, mp1, mp2);
   }
 }
 

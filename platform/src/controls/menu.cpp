@@ -154,10 +154,8 @@ LONG itemAt(HWND hwnd, Menu &m, POINTL p) {
 }
 
 void paint(HWND hwnd, Menu &m) {
-  RECTL update{};
-  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  HPS hps = beginPaint(hwnd);
   if (!hps) return;
-  preparePs(hwnd, hps);
   RECTL r = windowRect(hwnd);
   LONG face = presColor(hwnd, PP_BACKGROUNDCOLOR, kFaceRgb, false);
   fillRect(hps, r, face);
@@ -290,7 +288,7 @@ void endPopup(HWND root, const Item *chosen, bool byPointer) {
   bool wasPopped = m->popped;
   m->popped = false;
   m->hilite = -1;
-  if (WinQueryCapture(HWND_DESKTOP) == root) WinSetCapture(HWND_DESKTOP, 0);
+  releaseCapture(root);
   WinShowWindow(root, FALSE);
   HWND owner = WinQueryWindow(root, QW_OWNER);
   if (m->focusBefore && WinIsWindow(WinQueryAnchorBlock(root), m->focusBefore))
@@ -336,8 +334,7 @@ MRESULT onPointer(HWND root, Menu &rootMenu, ULONG msg, MPARAM mp1) {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     POINTL local = p;
     WinMapWindowPoints(HWND_DESKTOP, *it, &local, 1);
-    RECTL r = windowRect(*it);
-    if (local.x >= r.xLeft && local.x < r.xRight && local.y >= r.yBottom && local.y < r.yTop) {
+    if (containsPoint(windowRect(*it), local)) {
       over = *it;
       index = itemAt(*it, *menuOf(*it), local);
       break;
@@ -485,15 +482,6 @@ HWND createMenuWindow(HWND owner, USHORT id, const PMMENUTEMPLATE *tpl) {
                          const_cast<PMMENUTEMPLATE *>(tpl), nullptr);
 }
 
-bool copyText(const std::string &text, USHORT size, char *buffer, LONG &length) {
-  if (!buffer || size == 0) return false;
-  size_t n = std::min<size_t>(text.size(), size - 1u);
-  memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  length = static_cast<LONG>(n);
-  return true;
-}
-
 }  // namespace
 
 MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -601,11 +589,8 @@ MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMSHORT(m->items[static_cast<size_t>(m->hilite)].id);
     case MM_QUERYITEMTEXT: {
       Item *item = itemById(hwnd, id, true);
-      LONG length = 0;
-      if (!copyText(item ? item->text : std::string(), SHORT2FROMMP(mp1),
-                    static_cast<char *>(PVOIDFROMMP(mp2)), length))
-        return 0;
-      return MRFROMLONG(length);
+      return MRFROMLONG(copyToBuffer(item ? item->text : std::string(),
+                                     static_cast<char *>(PVOIDFROMMP(mp2)), SHORT2FROMMP(mp1)));
     }
     case MM_QUERYITEMTEXTLENGTH: {
       Item *item = itemById(hwnd, id, true);

@@ -95,10 +95,8 @@ void paintButton(HPS hps, const RECTL &b, bool increase, bool pressed, LONG colo
 }
 
 void paint(HWND hwnd, Slider &s) {
-  RECTL update{};
-  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  HPS hps = beginPaint(hwnd);
   if (!hps) return;
-  preparePs(hwnd, hps);
   RECTL r = windowRect(hwnd);
   bool enabled = isEnabled(hwnd);
   LONG color = enabled ? kTextRgb : kDisabledTextRgb;
@@ -126,16 +124,12 @@ void paint(HWND hwnd, Slider &s) {
   WinEndPaint(hps);
 }
 
-bool inside(const RECTL &r, POINTL p) {
-  return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
-}
-
 MRESULT onButtonDown(HWND hwnd, Slider &s, POINTL p) {
   WinSetFocus(HWND_DESKTOP, hwnd);
   if (style(hwnd) & SLS_READONLY) return MRFROMLONG(TRUE);
   if (buttonWidth(hwnd) &&
-      (inside(buttonRect(hwnd, false), p) || inside(buttonRect(hwnd, true), p))) {
-    s.stepping = inside(buttonRect(hwnd, true), p) ? 1 : -1;
+      (containsPoint(buttonRect(hwnd, false), p) || containsPoint(buttonRect(hwnd, true), p))) {
+    s.stepping = containsPoint(buttonRect(hwnd, true), p) ? 1 : -1;
     setPosition(hwnd, s, s.position + s.stepping, false);
     WinSetCapture(HWND_DESKTOP, hwnd);
     WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kFirstRepeatMs);
@@ -143,7 +137,7 @@ MRESULT onButtonDown(HWND hwnd, Slider &s, POINTL p) {
     return MRFROMLONG(TRUE);
   }
   RECTL arm = armRect(hwnd, s);
-  if (inside(arm, p)) {
+  if (containsPoint(arm, p)) {
     s.dragging = true;
     s.dragPixel = pixelOf(hwnd, s, s.position);
     WinSetCapture(HWND_DESKTOP, hwnd);
@@ -155,14 +149,9 @@ MRESULT onButtonDown(HWND hwnd, Slider &s, POINTL p) {
   return MRFROMLONG(TRUE);
 }
 
-void endCapture(HWND hwnd) {
-  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
-}
-
 MRESULT onChar(HWND hwnd, Slider &s, MPARAM mp1, MPARAM mp2) {
   USHORT fl = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-  if ((fl & KC_KEYUP) || !(fl & KC_VIRTUALKEY) || (style(hwnd) & SLS_READONLY))
-    return passKeyToOwner(hwnd, mp1, mp2);
+  if (!isVirtualKeyDown(fl) || (style(hwnd) & SLS_READONLY)) return passKeyToOwner(hwnd, mp1, mp2);
   switch (vk) {
     case VK_LEFT:
       setPosition(hwnd, s, s.position - 1, false);
@@ -206,7 +195,7 @@ MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_SETFOCUS:
       WinInvalidateRect(hwnd, nullptr, FALSE);
-      notifyOwner(hwnd, SHORT1FROMMP(mp2) ? SLN_SETFOCUS : SLN_KILLFOCUS, MPFROMHWND(hwnd));
+      notifyFocusChange(hwnd, mp2, SLN_SETFOCUS, SLN_KILLFOCUS);
       return 0;
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
@@ -224,13 +213,13 @@ MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1UP:
       if (s->dragging) {
         s->dragging = false;
-        endCapture(hwnd);
+        releaseCapture(hwnd);
         WinInvalidateRect(hwnd, nullptr, FALSE);
         setPosition(hwnd, *s, positionOf(hwnd, *s, s->dragPixel), false);
       } else if (s->stepping) {
         s->stepping = 0;
         WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
-        endCapture(hwnd);
+        releaseCapture(hwnd);
         WinInvalidateRect(hwnd, nullptr, FALSE);
       }
       return MRFROMLONG(TRUE);
@@ -259,8 +248,7 @@ MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROM2SHORT(pixelOf(hwnd, *s, s->position), length);
     }
     default:
-      if (isButton2Message(msg)) return passPointerUp(hwnd, msg, mp1, mp2);
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return defaultControlProc(hwnd, msg, mp1, mp2);
   }
 }
 

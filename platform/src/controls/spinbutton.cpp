@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -132,7 +131,7 @@ void stopSpinning(HWND hwnd, SpinButton &s) {
   if (!s.spinning) return;
   s.spinning = 0;
   WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
-  if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, 0);
+  releaseCapture(hwnd);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   notifyOwner(hwnd, SPBN_ENDSPIN, MPFROMLONG(s.value));
 }
@@ -149,10 +148,8 @@ void paintArrow(HPS hps, const RECTL &r, bool up, bool pressed, bool enabled) {
 }
 
 void paint(HWND hwnd, SpinButton &s) {
-  RECTL update{};
-  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  HPS hps = beginPaint(hwnd);
   if (!hps) return;
-  preparePs(hwnd, hps);
   RECTL r = windowRect(hwnd);
   fillRect(hps, r, presColor(hwnd, PP_BACKGROUNDCOLOR, kFieldRgb, false));
   if (!(style(hwnd) & SPBS_NOBORDER)) drawBevel(hps, r, true);
@@ -229,10 +226,7 @@ MRESULT onQueryValue(HWND hwnd, SpinButton &s, MPARAM mp1, MPARAM mp2) {
     if (size == 0) {
       *static_cast<LONG *>(out) = s.value;
     } else {
-      std::string text = format(hwnd, s);
-      size_t n = std::min<size_t>(text.size(), size - 1u);
-      memcpy(out, text.data(), n);
-      static_cast<char *>(out)[n] = '\0';
+      copyToBuffer(format(hwnd, s), static_cast<char *>(out), size);
     }
   }
   return MRFROMLONG(valid);
@@ -343,8 +337,7 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     }
     default:
-      if (isButton2Message(msg)) return passPointerUp(hwnd, msg, mp1, mp2);
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return defaultControlProc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -4,7 +4,6 @@
 // of statics can still be dragged and clicked as a whole.
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,21 +22,11 @@ struct StaticState {
   bool ownsPicture = false;  // loaded from the "#id" text, so the static deletes it
 };
 
-StaticState *state(HWND hwnd) { return static_cast<StaticState *>(windowClassData(hwnd)); }
-
 ULONG kindOf(ULONG style) { return style & 0x1F; }
 ULONG textFlags(ULONG style) { return style & 0xFF00; }
 
 bool isHalftone(HWND hwnd, ULONG style) {
   return (style & DT_HALFTONE) || !WinIsWindowEnabled(hwnd);
-}
-
-std::string textOf(HWND hwnd) {
-  LONG n = WinQueryWindowTextLength(hwnd);
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  WinQueryWindowText(hwnd, n + 1, text.data());
-  text.resize(std::strlen(text.c_str()));
-  return text;
 }
 
 // "#1105" names a resource id.
@@ -114,7 +103,7 @@ void paintText(HWND hwnd, HPS hps, const RECTL &r, ULONG style, StaticState &) {
   fillRect(hps, r, bg);
   ULONG flags = textFlags(style);
   if (isHalftone(hwnd, style)) flags |= DT_HALFTONE;
-  drawTextBlock(hps, textOf(hwnd), r, foregroundColor(hwnd, kWindowText), bg, flags);
+  drawTextBlock(hps, windowText(hwnd), r, foregroundColor(hwnd, kWindowText), bg, flags);
 }
 
 // A group box draws only its frame and its label: the controls inside it show through.
@@ -122,7 +111,7 @@ void paintGroupBox(HWND hwnd, HPS hps, const RECTL &r, ULONG style, StaticState 
   ULONG bg = backgroundColor(hwnd, kDialogBackground);
   FONTMETRICS fm;
   GpiQueryFontMetrics(hps, sizeof fm, &fm);
-  std::string text = textOf(hwnd);
+  std::string text = windowText(hwnd);
   // The frame line runs through the middle of the text.
   RECTL box = r;
   if (!text.empty()) box.yTop = r.yTop - fm.lMaxBaselineExt / 2;
@@ -204,18 +193,16 @@ constexpr StaticPainter kPainters[] = {
 };
 
 MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  StaticState *s = state(hwnd);
+  StaticState *s = stateOf<StaticState>(hwnd);
   switch (msg) {
     case WM_CREATE:
-      s = new StaticState();
-      setWindowClassData(hwnd, s);
+      s = attachState(hwnd, new StaticState);
       loadPicture(hwnd, *s);
       return 0;
     case WM_DESTROY:
       if (s) {
         releasePicture(*s);
-        delete s;
-        setWindowClassData(hwnd, nullptr);
+        releaseState<StaticState>(hwnd);
       }
       return 0;
     case WM_SETWINDOWPARAMS: {

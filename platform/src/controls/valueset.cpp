@@ -56,10 +56,8 @@ RECTL cellRect(HWND hwnd, const ValueSet &v, USHORT row, USHORT column) {
 }
 
 void paint(HWND hwnd, ValueSet &v) {
-  RECTL update{};
-  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  HPS hps = beginPaint(hwnd);
   if (!hps) return;
-  preparePs(hwnd, hps);
   RECTL r = windowRect(hwnd);
   bool enabled = isEnabled(hwnd);
   fillRect(hps, r, presColor(hwnd, PP_BACKGROUNDCOLOR, kFaceRgb));
@@ -100,8 +98,7 @@ bool select(HWND hwnd, ValueSet &v, USHORT row, USHORT column) {
 bool cellAt(HWND hwnd, const ValueSet &v, POINTL p, USHORT &row, USHORT &column) {
   for (USHORT r = 1; r <= v.rows; ++r)
     for (USHORT c = 1; c <= v.columns; ++c) {
-      RECTL cr = cellRect(hwnd, v, r, c);
-      if (p.x >= cr.xLeft && p.x < cr.xRight && p.y >= cr.yBottom && p.y < cr.yTop) {
+      if (containsPoint(cellRect(hwnd, v, r, c), p)) {
         row = r;
         column = c;
         return true;
@@ -112,7 +109,7 @@ bool cellAt(HWND hwnd, const ValueSet &v, POINTL p, USHORT &row, USHORT &column)
 
 MRESULT onChar(HWND hwnd, ValueSet &v, MPARAM mp1, MPARAM mp2) {
   USHORT fl = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-  if ((fl & KC_KEYUP) || !(fl & KC_VIRTUALKEY)) return passKeyToOwner(hwnd, mp1, mp2);
+  if (!isVirtualKeyDown(fl)) return passKeyToOwner(hwnd, mp1, mp2);
   int dr = 0, dc = 0;
   switch (vk) {
     case VK_UP:
@@ -206,8 +203,7 @@ MRESULT valueSetWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (!validCell(*v, row, column)) return 0;
       return MRFROMSHORT(cell(*v, row, column).attr);
     default:
-      if (isButton2Message(msg)) return passPointerUp(hwnd, msg, mp1, mp2);
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      return defaultControlProc(hwnd, msg, mp1, mp2);
   }
 }
 
