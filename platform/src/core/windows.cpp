@@ -98,6 +98,22 @@ bool wordRange(const Window &w, LONG index, size_t size) {
   return true;
 }
 
+// A value kept in the window words at byte offset index; false, with the error set, when it
+// does not fit there.
+template <typename T>
+bool readWord(const Window &w, LONG index, T &value) {
+  if (!wordRange(w, index, sizeof value)) return false;
+  std::memcpy(&value, w.words.data() + index, sizeof value);
+  return true;
+}
+
+template <typename T>
+bool writeWord(Window &w, LONG index, const T &value) {
+  if (!wordRange(w, index, sizeof value)) return false;
+  std::memcpy(w.words.data() + index, &value, sizeof value);
+  return true;
+}
+
 void sendSize(const WindowPtr &w, LONG oldCx, LONG oldCy) {
   callWindowProc(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
 }
@@ -722,18 +738,15 @@ PMAPI BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
     w->proc = reinterpret_cast<PFNWP>(p);
     return TRUE;
   }
-  if (!wordRange(*w, index, sizeof p)) return FALSE;
-  std::memcpy(w->words.data() + index, &p, sizeof p);
-  return TRUE;
+  return writeWord(*w, index, p) ? TRUE : FALSE;
 }
 
 PMAPI PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return nullptr;
   if (index == QWP_PFNWP) return reinterpret_cast<PVOID>(w->proc);
-  if (!wordRange(*w, index, sizeof(PVOID))) return nullptr;
-  PVOID p;
-  std::memcpy(&p, w->words.data() + index, sizeof p);
+  PVOID p = nullptr;
+  readWord(*w, index, p);
   return p;
 }
 
@@ -745,9 +758,7 @@ PMAPI BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
     w->id = ul & 0xFFFF;
     return TRUE;
   }
-  if (!wordRange(*w, index, sizeof ul)) return FALSE;
-  std::memcpy(w->words.data() + index, &ul, sizeof ul);
-  return TRUE;
+  return writeWord(*w, index, ul) ? TRUE : FALSE;
 }
 
 PMAPI ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
@@ -756,9 +767,8 @@ PMAPI ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
   if (index == QWL_STYLE) return w->style;
   if (index == QWS_ID) return w->id;
   if (index == QWL_DEFBUTTON) return static_cast<ULONG>(defaultButtonOf(hwnd));
-  if (!wordRange(*w, index, sizeof(ULONG))) return 0;
-  ULONG ul;
-  std::memcpy(&ul, w->words.data() + index, sizeof ul);
+  ULONG ul = 0;
+  readWord(*w, index, ul);
   return ul;
 }
 
@@ -769,18 +779,15 @@ PMAPI BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
     w->id = us;
     return TRUE;
   }
-  if (!wordRange(*w, index, sizeof us)) return FALSE;
-  std::memcpy(w->words.data() + index, &us, sizeof us);
-  return TRUE;
+  return writeWord(*w, index, us) ? TRUE : FALSE;
 }
 
 PMAPI USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
   WindowPtr w = checkWindow(hwnd);
   if (!w) return 0;
   if (index == QWS_ID) return static_cast<USHORT>(w->id);
-  if (!wordRange(*w, index, sizeof(USHORT))) return 0;
-  USHORT us;
-  std::memcpy(&us, w->words.data() + index, sizeof us);
+  USHORT us = 0;
+  readWord(*w, index, us);
   return us;
 }
 
@@ -799,11 +806,10 @@ PMAPI BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask) {
     invalidateWindowArea(*w);
     return TRUE;
   }
-  if (!wordRange(*w, index, sizeof(ULONG))) return FALSE;
-  ULONG ul;
-  std::memcpy(&ul, w->words.data() + index, sizeof ul);
-  ul = (ul & ~flMask) | (flData & flMask);
-  std::memcpy(w->words.data() + index, &ul, sizeof ul);
+  ULONG ul = 0;
+  if (!readWord(*w, index, ul)) return FALSE;
+  ULONG changed = (ul & ~flMask) | (flData & flMask);
+  writeWord(*w, index, changed);
   return TRUE;
 }
 
