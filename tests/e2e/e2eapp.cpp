@@ -6,8 +6,10 @@
 //   popup X Y            a popup menu was opened at the pointer
 //   command ID           a command arrived
 //   showing 0|1          WinIsWindowShowing, when its answer changes (with --showing)
+//   raised               it put itself on top because nothing of it was showing (--front)
 // Options: --clock shows the time in the text field, updated by a one-second timer;
-// --showing checks WinIsWindowShowing every 200 ms.
+// --showing checks WinIsWindowShowing every 200 ms; --front checks it every second and puts
+// the window on top of all others when it is wholly covered, as the clock window does.
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,6 +23,7 @@ constexpr ULONG kTextId = 101;
 constexpr ULONG kMenuId = 140;
 constexpr ULONG kClockTimer = 1;
 constexpr ULONG kShowingTimer = 2;
+constexpr ULONG kFrontTimer = 3;
 
 const PMPRESPARAMDEF kFramePres[] = {{PP_BACKGROUNDCOLOR, 0x5fbf00, nullptr}, {0, 0, nullptr}};
 const PMPRESPARAMDEF kTextPres[] = {{PP_FOREGROUNDCOLOR, 0xffff7f, nullptr},
@@ -52,6 +55,7 @@ struct AppState {
   int lastShowing = -1;
   bool clock = false;
   bool showing = false;
+  bool front = false;
 };
 AppState app;
 
@@ -73,6 +77,7 @@ MRESULT dialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_INITDLG:
       app.menu = WinLoadMenu(HWND_DESKTOP, 0, kMenuId);
       if (app.showing) WinStartTimer(0, hwnd, kShowingTimer, 200);
+      if (app.front) WinStartTimer(0, hwnd, kFrontTimer, 1000);
       if (app.clock) {
         showTime(hwnd);
         WinStartTimer(0, hwnd, kClockTimer, 1000);
@@ -85,6 +90,9 @@ MRESULT dialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         const int showing = WinIsWindowShowing(hwnd) ? 1 : 0;
         if (showing != app.lastShowing) std::printf("showing %d\n", showing);
         app.lastShowing = showing;
+      } else if (SHORT1FROMMP(mp1) == kFrontTimer && !WinIsWindowShowing(hwnd)) {
+        WinSetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+        std::printf("raised\n");
       }
       return 0;
     case WM_BUTTON1DOWN:
@@ -136,6 +144,7 @@ int main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     app.clock |= std::strcmp(argv[i], "--clock") == 0;
     app.showing |= std::strcmp(argv[i], "--showing") == 0;
+    app.front |= std::strcmp(argv[i], "--front") == 0;
   }
   const HAB hab = WinInitialize(0);
   const HMQ hmq = WinCreateMsgQueue(hab, 0);

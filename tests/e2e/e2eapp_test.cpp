@@ -53,13 +53,15 @@ class E2eApp : public ::testing::Test {
   }
 
   // Starts the program and answers the position it reports for its window.
-  WindowPos start() {
+  WindowPos start(const std::vector<std::string> &options = {"--showing"}) {
     std::vector<std::string> env = display_->environment();
     env.push_back("TAMZEL_USER_PROFILE=" + (folder_ / "user.db").string());
     env.push_back("TAMZEL_SYSTEM_PROFILE=" + (folder_ / "system.db").string());
     env.push_back("TAMZEL_BEEP_LOG=" + (folder_ / "beeps.log").string());
     env.push_back("TAMZEL_SCALE=1");
-    app_ = std::make_unique<Process>(std::vector<std::string>{program_, "--showing"}, env, true);
+    std::vector<std::string> argv{program_};
+    argv.insert(argv.end(), options.begin(), options.end());
+    app_ = std::make_unique<Process>(argv, env, true);
     return expectWindowLine();
   }
 
@@ -217,6 +219,24 @@ TEST_F(E2eApp, FullyCoveredWindowIsNotShowingPartlyCoveredIs) {
   EXPECT_EQ(app_->waitForLine("showing ", 5000), "showing 0");
   display_->destroyWindow(full);
   EXPECT_EQ(app_->waitForLine("showing ", 5000), "showing 1");
+}
+
+TEST_F(E2eApp, WhollyCoveredWindowComesBackToTheFrontPartlyCoveredStays) {
+  const WindowPos p = start({"--front"});
+  ASSERT_TRUE(showsAt(p, kBackground));
+  const int top = display_->height() - (p.y + p.cy);
+
+  // Partly covered (all but the right column): it stays behind the other window.
+  const Window partial = display_->coverWindow(p.x, top, p.cx - 1, p.cy, kCover, true);
+  EXPECT_EQ(app_->waitForLine("raised", 2500), std::nullopt);
+  EXPECT_EQ(display_->pixel(p.x + 2, top + 2), kCover);
+  display_->destroyWindow(partial);
+
+  // Wholly covered by another program's window: it raises itself over it.
+  const Window full = display_->coverWindow(p.x - 5, top - 5, p.cx + 10, p.cy + 10, kCover, true);
+  ASSERT_EQ(app_->waitForLine("raised", 5000), "raised");
+  EXPECT_TRUE(showsAt(p, kBackground));
+  display_->destroyWindow(full);
 }
 
 TEST_F(E2eApp, LosingTheDisplayEndsTheProgramWithStatus1) {
