@@ -4,6 +4,7 @@
 // GoogleTest comes before Xlib, whose None and Bool macros would clash with it.
 // clang-format off
 #include <gtest/gtest.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 // clang-format on
@@ -586,6 +587,28 @@ TEST_P(X11Backend, CloseRequestFromTheWindowManagerReachesTheCore) {
   XFlush(display_->connection());
   ASSERT_TRUE(pumpUntil([&] { return !sink_.closes.empty(); }));
   EXPECT_EQ(sink_.closes.front(), 10u);
+}
+
+// The bell is the sound fallback of beeps, which the alarm thread sounds: it rings from a
+// thread other than the one that runs the windows, on a connection of its own.
+TEST_P(X11Backend, BellRingsFromAnotherThread) {
+  Display *observer = display_->connection();
+  int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  ASSERT_TRUE(XkbQueryExtension(observer, &opcode, &event, &error, &major, &minor));
+  XkbSelectEvents(observer, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+  XSync(observer, False);
+  std::thread([this] { backend_->bell(); }).join();
+  const bool rang = waitUntil([&] {
+    while (XPending(observer)) {
+      XEvent e;
+      XNextEvent(observer, &e);
+      if (e.type == event && reinterpret_cast<XkbAnyEvent &>(e).xkb_type == XkbBellNotify) {
+        return true;
+      }
+    }
+    return false;
+  });
+  EXPECT_TRUE(rang);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, X11Backend, ::testing::Values(false, true),

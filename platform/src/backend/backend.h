@@ -92,6 +92,7 @@ class Backend {
   virtual void grabPointer(HWND top, bool withKeyboard) = 0;
   virtual void setFocus(HWND top) = 0;
 
+  // Rings the display bell; called from any thread (the sound fallback of DosBeep).
   virtual void bell() = 0;
   virtual void setClipboardText(const std::string &utf8) = 0;
   virtual std::string clipboardText() = 0;

@@ -1,5 +1,6 @@
 #include "core/session.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -14,7 +15,8 @@ namespace pm {
 namespace {
 
 std::once_flag g_startOnce;
-Backend *g_backend = nullptr;
+// Set once by startSession; read from any thread (the display bell of DosBeep).
+std::atomic<Backend *> g_backend{nullptr};
 double g_scale = 1.0;
 
 // Anchor blocks are per thread; the value only has to be non-zero and stable.
@@ -28,7 +30,7 @@ void startSession() {
     if (!b) b = createHeadlessBackend();
     // The backend lives as long as the process: windows may be touched until exit.
     g_backend = b.release();
-    g_scale = g_backend->displayScale();
+    g_scale = g_backend.load()->displayScale();
     if (const char *s = std::getenv("TAMZEL_SCALE")) {
       double v = std::strtod(s, nullptr);
       if (v >= 0.5 && v <= 8.0) g_scale = v;
@@ -37,11 +39,15 @@ void startSession() {
   });
 }
 
-bool sessionStarted() { return g_backend != nullptr; }
+bool sessionStarted() { return g_backend.load() != nullptr; }
+
+void ringDisplayBell() {
+  if (Backend *b = g_backend.load()) b->bell();
+}
 
 Backend &backend() {
   startSession();
-  return *g_backend;
+  return *g_backend.load();
 }
 
 double displayScale() {
@@ -110,4 +116,4 @@ PMAPI BOOL WinAlarm(HWND, ULONG) {
   return TRUE;
 }
 
-PMAPI PCSZ PmBackendName(void) { return sessionStarted() ? g_backend->name() : ""; }
+PMAPI PCSZ PmBackendName(void) { return sessionStarted() ? g_backend.load()->name() : ""; }

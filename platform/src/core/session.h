@@ -11,6 +11,8 @@ namespace pm {
 Backend &backend();
 bool sessionStarted();
 void startSession();
+// Rings the display's bell when a session runs, from any thread; nothing otherwise.
+void ringDisplayBell();
 // Pixels per 96-DPI pixel: the backend's display scale, or TAMZEL_SCALE when set.
 double displayScale();
 SIZEL screenSize();

@@ -1,8 +1,9 @@
 // Beeps: a square wave of the given pitch and length on the sound device.
 //
 // The tone goes to the ALSA device named by TAMZEL_AUDIO_DEVICE, else "default", and DosBeep
-// returns when it has been played out.  Without a usable device the call still takes the
-// tone's length, so that a series of beeps keeps its rhythm.  With TAMZEL_BEEP_LOG set, every
+// returns when it has been played out.  Without a usable device the display's bell rings
+// instead (when a window session runs), and the call still takes the tone's length, so that
+// a series of beeps keeps its rhythm.  With TAMZEL_BEEP_LOG set, every
 // beep also appends "FREQ MS" to that file, which lets tests hear without a sound card.
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/session.h"
 #include "pm/dos.h"
 
 namespace pm {
@@ -103,6 +105,7 @@ APIRET DosBeep(ULONG frequency, ULONG duration) {
   pm::appendToBeepLog(frequency, duration);
   if (duration == 0) return NO_ERROR;
   if (!pm::playOnDevice(frequency, duration)) {
+    pm::ringDisplayBell();
     std::this_thread::sleep_for(std::chrono::milliseconds(duration));
   }
   return NO_ERROR;

@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -180,6 +181,10 @@ class X11Backend final : public Backend {
   void reconcilePosition(NativeWindow &window, const PixelRect &now, EventSink &sink);
 
   Display *display_;
+  // A connection of its own for the bell, which any thread may ring (Xlib connections are not
+  // shared between threads here); opened at the first bell.
+  std::mutex bellMutex_;
+  Display *bellDisplay_ = nullptr;
   int screen_;
   Window root_;
   Visual *visual_;
@@ -307,6 +312,7 @@ X11Backend::~X11Backend() {
     releaseBackBuffer(*window);
   }
   if (!lost_) {
+    if (bellDisplay_) XCloseDisplay(bellDisplay_);
     if (im_) XCloseIM(im_);
     XFreeGC(display_, gc_);
     XDestroyWindow(display_, leader_);
@@ -834,8 +840,11 @@ void X11Backend::setFocus(HWND top) {
 }
 
 void X11Backend::bell() {
-  XBell(display_, 0);
-  finishRequests();
+  std::lock_guard lock(bellMutex_);
+  if (!bellDisplay_) bellDisplay_ = XOpenDisplay(DisplayString(display_));
+  if (!bellDisplay_) return;
+  XBell(bellDisplay_, 0);
+  XFlush(bellDisplay_);
 }
 
 void X11Backend::setClipboardText(const std::string &utf8) {
