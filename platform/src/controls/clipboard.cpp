@@ -1,25 +1,14 @@
+// The clipboard of entry fields is the display's: the X11 backend serves the CLIPBOARD selection,
+// so text copied in Tamzel pastes in other programs and the other way round; the headless
+// backend keeps it in memory.
 #include "controls/clipboard.h"
 
-#include <mutex>
+#include "core/session.h"
 
 namespace pm::controls {
 
-namespace {
-std::mutex clipboardMutex;
-std::string &clipboardStore() {
-  static std::string text;
-  return text;
-}
-}  // namespace
+void clipboardSetText(const std::string &utf8) { backend().setClipboardText(utf8); }
 
-void clipboardSetText(const std::string &utf8) {
-  std::lock_guard<std::mutex> lock(clipboardMutex);
-  clipboardStore() = utf8;
-}
-
-std::string clipboardText() {
-  std::lock_guard<std::mutex> lock(clipboardMutex);
-  return clipboardStore();
-}
+std::string clipboardText() { return backend().clipboardText(); }
 
 }  // namespace pm::controls

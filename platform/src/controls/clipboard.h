@@ -1,5 +1,4 @@
-// The text clipboard of the entry fields.  Process-local for now: cut, copy and paste work
-// between the controls of the program, not yet with other programs.
+// The text clipboard of the entry fields: the display's own, through the backend.
 #pragma once
 
 #include <string>
