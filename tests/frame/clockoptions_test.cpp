@@ -4,27 +4,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
-#include <vector>
 
+#include "framefixture.h"
 #include "tamzel.h"
 
 namespace {
 
-// A command line as the program receives it, with the program's name first.
-class CommandLine {
- public:
-  CommandLine(std::initializer_list<std::string> words) : words_{"tamzel"} {
-    words_.insert(words_.end(), words);
-    for (std::string &word : words_) argv_.push_back(word.data());
-    argv_.push_back(nullptr);
-  }
-  int argc() const { return static_cast<int>(words_.size()); }
-  char *const *argv() { return argv_.data(); }
-
- private:
-  std::vector<std::string> words_;
-  std::vector<char *> argv_;
-};
+using frametest::CommandLine;
 
 struct Parsed {
   bool goOn;

@@ -1,17 +1,14 @@
 // The -gdiag option switches the program's internal error report on and off.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "errorreport.h"
+#include "framefixture.h"
 #include "pm/testing.h"
 #include "pm/window.h"
 #include "tamzel.h"
@@ -32,24 +29,13 @@ MRESULT closerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-std::string readFile(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using frametest::CommandLine;
+using frametest::readFile;
 
-class DiagnosticsOption : public ::testing::Test {
+class DiagnosticsOption : public frametest::PrivateSession {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tamzel-frame-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    setenv("TAMZEL_USER_PROFILE", (folder_ / "user.db").c_str(), 1);
-    setenv("TAMZEL_SYSTEM_PROFILE", (folder_ / "system.db").c_str(), 1);
-    setenv("TAMZEL_BEEP_LOG", (folder_ / "beep.log").c_str(), 1);
-    fs::current_path(folder_);
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_NE(hmq_, NULLHANDLE);
+    PrivateSession::SetUp();
     WinRegisterClass(hab_, "frametest.closer", closerProc, 0, 0);
     closer_ = WinCreateWindow(HWND_OBJECT, "frametest.closer", "", 0, 0, 0, 0, 0, NULLHANDLE,
                               HWND_BOTTOM, 1, nullptr, nullptr);
@@ -59,28 +45,17 @@ class DiagnosticsOption : public ::testing::Test {
   void TearDown() override {
     WinStopTimer(hab_, closer_, kCloserTimer);
     WinDestroyWindow(closer_);
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
-    fs::current_path(fs::temp_directory_path());
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    PrivateSession::TearDown();
   }
 
   void parse(std::initializer_list<std::string> words) {
-    std::vector<std::string> line{"tamzel"};
-    line.insert(line.end(), words);
-    std::vector<char *> argv;
-    for (std::string &word : line) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    CommandLine line(words);
     memset(&settings_, 0, sizeof settings_);
-    EXPECT_TRUE(parseClockOptions(static_cast<int>(line.size()), argv.data(), settings_));
+    EXPECT_TRUE(parseClockOptions(line.argc(), line.argv(), settings_));
   }
 
   void report() { reportInternalError(hab_, "probe message", "probe", 7); }
 
-  fs::path folder_;
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
   HWND closer_ = NULLHANDLE;
   ProgramSettings settings_;
 };

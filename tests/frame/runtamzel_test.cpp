@@ -1,19 +1,16 @@
 // Start-up in the test's own process: the settings it prepares before the window system, and
 // the end with exit code 1 when the thread cannot get its message queue.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
-#include <vector>
 
+#include "framefixture.h"
 #include "pm/profile.h"
 #include "pm/window.h"
 #include "tamzel.h"
@@ -22,50 +19,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using frametest::CommandLine;
+using frametest::readFile;
 
 // A private folder as the current folder, and a message queue on this thread, so that the
 // program's own queue cannot be created and start-up ends right after its preparation.
-class StartupInProcess : public ::testing::Test {
+class StartupInProcess : public frametest::PrivateSession {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tamzel-frame-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    setenv("TAMZEL_USER_PROFILE", (folder_ / "user.db").c_str(), 1);
-    setenv("TAMZEL_SYSTEM_PROFILE", (folder_ / "system.db").c_str(), 1);
-    setenv("TAMZEL_BEEP_LOG", (folder_ / "beep.log").c_str(), 1);
     setenv("TZ", "EST5EDT", 1);
-    fs::current_path(folder_);
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_NE(hmq_, NULLHANDLE);
+    PrivateSession::SetUp();
   }
   void TearDown() override {
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
+    PrivateSession::TearDown();
     setlocale(LC_ALL, "C");
     unsetenv("TZ");
-    fs::current_path(fs::temp_directory_path());
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
   static int start(std::initializer_list<std::string> words) {
-    std::vector<std::string> line{"tamzel"};
-    line.insert(line.end(), words);
-    std::vector<char *> argv;
-    for (std::string &word : line) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    return runTamzel(static_cast<int>(line.size()), argv.data());
+    CommandLine line(words);
+    return runTamzel(line.argc(), line.argv());
   }
-
-  fs::path folder_;
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
 };
 
 TEST_F(StartupInProcess, NoMessageQueueBeepsAndEndsWithOne) {
