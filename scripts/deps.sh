@@ -8,7 +8,7 @@ build_pkgs=(build-essential cmake ninja-build pkg-config
   libregina3-dev regina-rexx fonts-liberation fonts-dejavu-core locales)
 run_pkgs=(xvfb x11-apps netpbm)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils netpbm
-  faketime openbox)
+  faketime openbox nlohmann-json3-dev)
 locales_needed=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8)
 
 want=("${build_pkgs[@]}")

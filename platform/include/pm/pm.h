@@ -10,5 +10,6 @@
 #include "pm/filedialog.h"
 #include "pm/dos.h"
 #include "pm/resources.h"
+#include "pm/windowdump.h"
 
 #endif
