@@ -12,6 +12,7 @@
 #include "core/input.h"
 #include "core/paint.h"
 #include "core/session.h"
+#include "core/windowdump.h"
 #include "core/window.h"
 #include "pm/testing.h"
 
@@ -188,7 +189,10 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
   }
   for (;;) {
     runCalls(*q);
-    if (isMainThreadQueue(*q)) dispatchBackendEvents();
+    if (isMainThreadQueue(*q)) {
+      dispatchBackendEvents();
+      serviceWindowDump();
+    }
     uint64_t seenPosts;
     {
       std::lock_guard<std::mutex> lock(q->mutex);
@@ -217,11 +221,13 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
         continue;
       }
     }
-    struct pollfd fds[2];
+    struct pollfd fds[3];
     int count = 0;
     fds[count++] = {q->wakeFd, POLLIN, 0};
     int backendFd = isMainThreadQueue(*q) ? backend().eventFd() : -1;
     if (backendFd >= 0) fds[count++] = {backendFd, POLLIN, 0};
+    int dumpFd = isMainThreadQueue(*q) ? windowDumpWakeFd() : -1;
+    if (dumpFd >= 0) fds[count++] = {dumpFd, POLLIN, 0};
     int rc = poll(fds, count, pollTimeout(*q));
     q->sleeping.store(false);
     if (rc < 0 && errno != EINTR) return false;
