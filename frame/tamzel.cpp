@@ -32,6 +32,7 @@
 #include "localeselect.h"
 #include "pm/dos.h"
 #include "pm/window.h"
+#include "pm/windowdump.h"
 #include "quicksetupinterface.h"
 
 // The C library's assertion failure, which <assert.h> declares only while assertions are
@@ -201,6 +202,7 @@ int runTamzel(int argc, char *argv[]) {
     WinTerminate(hab);
     return 1;
   }
+  PmEnableWindowDump();
 
   WindowedRun run{hab, hmq, firstRun};
   runClock();
