@@ -25,6 +25,12 @@ PMAPI PCSZ PmBackendName(void);
 PMAPI ULONG PmProcessPending(HAB hab);
 /* How often the calling process's message loops have woken from their idle wait so far. */
 PMAPI ULONG PmQueryIdleWakeups(void);
+/* Message-order tests: the hook (0 removes it) is called on the dispatching thread for every
+ * message WinDispatchMsg hands to a window procedure, with fDone FALSE just before the call and
+ * TRUE after it, so that a recorder can tell the messages that came from the queue from those
+ * that were sent. */
+typedef void (*PFNPMDISPATCHHOOK)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, BOOL fDone);
+PMAPI void PmSetDispatchHook(PFNPMDISPATCHHOOK hook);
 
 /* Input at screen (desktop) coordinates, through the same hit-testing as a real backend. */
 #define PM_MOUSE_MOVE 0

@@ -24,6 +24,7 @@ std::mutex g_queuesMutex;
 std::weak_ptr<Queue> g_mainQueue;
 std::vector<std::weak_ptr<Queue>> g_queues;
 std::atomic<uint64_t> g_idleWakeups{0};
+std::atomic<PFNPMDISPATCHHOOK> g_dispatchHook{nullptr};
 
 void wakeAllQueues(void *) {
   std::lock_guard<std::mutex> lock(g_queuesMutex);
@@ -349,8 +350,14 @@ PMAPI MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
     t_queue->msgPos = pqmsg->ptl;
     t_queue->msgTime = pqmsg->time;
   }
-  return callWindowProc(w, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+  PFNPMDISPATCHHOOK hook = g_dispatchHook.load();
+  if (hook) hook(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2, FALSE);
+  MRESULT result = callWindowProc(w, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+  if (hook) hook(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2, TRUE);
+  return result;
 }
+
+PMAPI void PmSetDispatchHook(PFNPMDISPATCHHOOK hook) { g_dispatchHook.store(hook); }
 
 PMAPI MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   WindowPtr w = checkWindow(hwnd);
