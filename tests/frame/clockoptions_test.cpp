@@ -6,11 +6,12 @@
 #include <string>
 
 #include "framefixture.h"
+#include "support/usage.h"
 #include "tamzel.h"
 
 namespace {
 
-using frametest::CommandLine;
+using frametest::ArgumentVector;
 
 struct Parsed {
   bool goOn;
@@ -18,7 +19,7 @@ struct Parsed {
 };
 
 Parsed parse(std::initializer_list<std::string> words) {
-  CommandLine line(words);
+  ArgumentVector line(words);
   Parsed parsed{};
   memset(&parsed.settings, 0, sizeof parsed.settings);
   testing::internal::CaptureStdout();
@@ -26,17 +27,6 @@ Parsed parse(std::initializer_list<std::string> words) {
   testing::internal::GetCapturedStdout();
   return parsed;
 }
-
-const std::string kUsage =
-    "Tamzel 2.0 - World Time at a Glance\n"
-    "tamzel [options]\n"
-    "                   default \n"
-    "   -acp <codepage> system  : codepage for tamzel (NOT IMPLEMENTED)\n"
-    "   -atz[+-]        am/pm  -: force to dispay timezone set according TZ\n"
-    "   -ainit <tz>             : assigns initial shown timezone and clock window\n"
-    "   -glng <name>    english : iso 639 abbrev. for language corresponding to lcl file\n"
-    "   -gter <name>    us      : iso 3166 abbrev. for territory corresponding to lcl file\n"
-    "   -gdiag[+-]      off -   : show diagnosig messages\n";
 
 TEST(ClockOptions, ValuesGoIntoTheirFields) {
   Parsed p = parse({"-ainit", "EST", "-gdiag", "-glng", "de", "-gter", "at", "-acp", "850"});
@@ -113,20 +103,20 @@ TEST(ClockOptions, UnknownWordsAreIgnored) {
 }
 
 TEST(ClockOptions, QuestionMarkPrintsTheUsageAndStopsTheReading) {
-  CommandLine line({"-ainit", "EST", "-?", "-glng", "de", "-?"});
+  ArgumentVector line({"-ainit", "EST", "-?", "-glng", "de", "-?"});
   ProgramSettings settings;
   memset(&settings, 0, sizeof settings);
   testing::internal::CaptureStdout();
   bool goOn = parseClockOptions(line.argc(), line.argv(), settings);
   std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(goOn);
-  EXPECT_EQ(printed, kUsage);
+  EXPECT_EQ(printed, tamzeltest::kClockUsage);
   EXPECT_STREQ(settings.initialZone, "EST");  // read before "-?"
   EXPECT_STREQ(settings.language, "");        // not read after it
 }
 
 TEST(ClockOptions, SlashQuestionMarkPrintsNothing) {
-  CommandLine line({"/?"});
+  ArgumentVector line({"/?"});
   ProgramSettings settings;
   memset(&settings, 0, sizeof settings);
   testing::internal::CaptureStdout();

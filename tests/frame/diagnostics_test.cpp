@@ -29,8 +29,7 @@ MRESULT closerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-using frametest::CommandLine;
-using frametest::readFile;
+using frametest::ArgumentVector;
 
 class DiagnosticsOption : public frametest::PrivateSession {
  protected:
@@ -49,7 +48,7 @@ class DiagnosticsOption : public frametest::PrivateSession {
   }
 
   void parse(std::initializer_list<std::string> words) {
-    CommandLine line(words);
+    ArgumentVector line(words);
     memset(&settings_, 0, sizeof settings_);
     EXPECT_TRUE(parseClockOptions(line.argc(), line.argv(), settings_));
   }
@@ -64,20 +63,20 @@ TEST_F(DiagnosticsOption, InitialZoneAndDiagnosticsFromOneCommandLine) {
   parse({"-ainit", "EST", "-gdiag"});
   EXPECT_STREQ(settings_.initialZone, "EST");
   report();
-  EXPECT_NE(readFile(folder_ / "tamzel.err").find("in module probe line 7probe message"),
+  EXPECT_NE(folder_.read("tamzel.err").find("in module probe line 7probe message"),
             std::string::npos);
-  EXPECT_EQ(readFile(folder_ / "beep.log"), "100 10\n");
+  EXPECT_EQ(folder_.read("beep.log"), "100 10\n");
 }
 
 TEST_F(DiagnosticsOption, TheLaterWordWins) {
   parse({"-gdiag", "-gdiag-"});
   report();
-  EXPECT_FALSE(fs::exists(folder_ / "tamzel.err"));
-  EXPECT_EQ(readFile(folder_ / "beep.log"), "");
+  EXPECT_FALSE(fs::exists(folder_.file("tamzel.err")));
+  EXPECT_EQ(folder_.read("beep.log"), "");
 
   parse({"-gdiag-", "/gdiagnose"});
   report();
-  EXPECT_TRUE(fs::exists(folder_ / "tamzel.err"));
+  EXPECT_TRUE(fs::exists(folder_.file("tamzel.err")));
 }
 
 }  // namespace

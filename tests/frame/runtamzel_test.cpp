@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using frametest::CommandLine;
-using frametest::readFile;
+using frametest::ArgumentVector;
 
 // A private folder as the current folder, and a message queue on this thread, so that the
 // program's own queue cannot be created and start-up ends right after its preparation.
@@ -37,14 +36,14 @@ class StartupInProcess : public frametest::PrivateSession {
   }
 
   static int start(std::initializer_list<std::string> words) {
-    CommandLine line(words);
+    ArgumentVector line(words);
     return runTamzel(line.argc(), line.argv());
   }
 };
 
 TEST_F(StartupInProcess, NoMessageQueueBeepsAndEndsWithOne) {
   EXPECT_EQ(start({}), 1);
-  EXPECT_EQ(readFile(folder_ / "beep.log"), "60 100\n");
+  EXPECT_EQ(folder_.read("beep.log"), "60 100\n");
 }
 
 TEST_F(StartupInProcess, PreparesTheSettingsBeforeTheWindowSystem) {

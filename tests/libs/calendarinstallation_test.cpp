@@ -12,13 +12,9 @@
 #include "errorreport.h"
 #include "pm/window.h"
 #include "profilefixture.h"
+#include "support/usage.h"
 
 namespace {
-
-const char *const kUsage =
-    "   -glng <name>    english : iso 639 abbrev. for language corresponding to lcl file\n"
-    "   -gter <name>    us      : iso 3166 abbrev. for territory corresponding to lcl file\n"
-    "   -cwn[-+]        rexx sub: + => force to use posix function for week numbering\n";
 
 struct ScanCase {
   std::vector<std::string> words;
@@ -42,15 +38,15 @@ class OptionScan : public testing::TestWithParam<ScanCase> {
 
 TEST_P(OptionScan, ReadsTheCalendarOptionsUntilAForeignOne) {
   const ScanCase &c = GetParam();
-  const Arguments arguments(c.words);
+  const ArgumentVector arguments(c.words);
   int32_t result = -1;
-  const std::string printed = capturedStdout(
-      [&] { result = configureCalendarParam(arguments.count(), arguments.vector()); });
+  const std::string printed =
+      capturedStdout([&] { result = configureCalendarParam(arguments.argc(), arguments.argv()); });
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(weekStartsMonday, c.weekStartsMonday);
   EXPECT_EQ(std::string(languageName), c.language);
   EXPECT_EQ(std::string(territoryName), c.territory);
-  EXPECT_EQ(printed, c.printsUsage ? kUsage : "");
+  EXPECT_EQ(printed, c.printsUsage ? tamzeltest::kCalendarUsage : "");
 }
 
 const std::string kLongName(40, 'n');
@@ -91,14 +87,14 @@ class Diagnostics : public testing::TestWithParam<DiagnosticsCase> {
 
 // The calendar's own error report beeps and writes only when its option switched it on.
 TEST_P(Diagnostics, TheLastDiagnosticsWordWins) {
-  std::filesystem::remove(PrivateFolder::file("beep.log"));
-  std::filesystem::remove(PrivateFolder::file("tamzel.err"));
-  const Arguments arguments(GetParam().words);
-  configureCalendarParam(arguments.count(), arguments.vector());
+  std::filesystem::remove(testFolder().file("beep.log"));
+  std::filesystem::remove(testFolder().file("tamzel.err"));
+  const ArgumentVector arguments(GetParam().words);
+  configureCalendarParam(arguments.argc(), arguments.argv());
   WinGetLastError(NULLHANDLE);  // no window system error behind the report
   reportInternalError(NULLHANDLE, "probe", "calendarinstallation", 1);
-  EXPECT_EQ(PrivateFolder::read("beep.log"), GetParam().on ? "100 10\n" : "");
-  EXPECT_EQ(PrivateFolder::read("tamzel.err"),
+  EXPECT_EQ(testFolder().read("beep.log"), GetParam().on ? "100 10\n" : "");
+  EXPECT_EQ(testFolder().read("tamzel.err"),
             GetParam().on ? "Internal Error in module calendarinstallation line 1probe" : "");
 }
 
@@ -126,10 +122,10 @@ class InitGlobalCalendarEnv : public ProfileTest,
 
 TEST_P(InitGlobalCalendarEnv, NotesTheMacroFilesAndTakesTheDayOfYearOption) {
   const DirectoryCase &c = GetParam();
-  const std::filesystem::path folder = PrivateFolder::file(c.name);
+  const std::filesystem::path folder = testFolder().file(c.name);
   std::filesystem::create_directories(folder);
-  if (c.weekNumberMacro) PrivateFolder::write(std::string(c.name) + "/weeknum.trx", "x");
-  if (c.agendaMacro) PrivateFolder::write(std::string(c.name) + "/runagend.trx", "x");
+  if (c.weekNumberMacro) testFolder().write(std::string(c.name) + "/weeknum.trx", "x");
+  if (c.agendaMacro) testFolder().write(std::string(c.name) + "/runagend.trx", "x");
   configEnvironment.dayOfYearEveryDay = 1;
   showDayOfYear = 0;
 
@@ -150,9 +146,9 @@ INSTANTIATE_TEST_SUITE_P(Folders, InitGlobalCalendarEnv,
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ProfileTest, AMacroFolderIsNotAMacroFile) {
-  std::filesystem::create_directories(PrivateFolder::file("dirs/weeknum.trx"));
-  std::filesystem::create_directories(PrivateFolder::file("dirs/runagend.trx"));
-  initGlobalCalendarEnv((PrivateFolder::file("dirs").string() + "/").c_str());
+  std::filesystem::create_directories(testFolder().file("dirs/weeknum.trx"));
+  std::filesystem::create_directories(testFolder().file("dirs/runagend.trx"));
+  initGlobalCalendarEnv((testFolder().file("dirs").string() + "/").c_str());
   EXPECT_EQ(posixWeekNumbers, 1);
   EXPECT_EQ(agendaAvailable, 0);
 }

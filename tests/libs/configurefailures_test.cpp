@@ -7,7 +7,7 @@
 
 #include "casetext.h"
 #include "configureinterface.h"
-#include "privatefolder.h"
+#include "testenvironment.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ class FailingReset : public testing::TestWithParam<ResetCase> {
  protected:
   void SetUp() override {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::filesystem::create_directories(PrivateFolder::file("user.db"));
-    std::filesystem::remove(PrivateFolder::file("tamzel.err"));
-    std::filesystem::remove(PrivateFolder::file("beep.log"));
+    std::filesystem::create_directories(testFolder().file("user.db"));
+    std::filesystem::remove(testFolder().file("tamzel.err"));
+    std::filesystem::remove(testFolder().file("beep.log"));
   }
 };
 
@@ -40,17 +40,17 @@ TEST_P(FailingReset, ReportsEachFailedWriteAndStillEnds) {
       testing::ExitedWithCode(0), "");
 
   if (GetParam().reported) {
-    EXPECT_THAT(PrivateFolder::read("tamzel.err"),
+    EXPECT_THAT(testFolder().read("tamzel.err"),
                 testing::MatchesRegex("Internal Error .*in module configureinterface line [0-9]+"
                                       "could not reset configuration data "
                                       "Internal Error .*in module configureinterface line [0-9]+"
                                       "could not set configuration data "
                                       "Internal Error .*in module configureinterface line [0-9]+"
                                       "could not set configuration data "));
-    EXPECT_EQ(PrivateFolder::read("beep.log"), "100 10\n100 10\n100 10\n");
+    EXPECT_EQ(testFolder().read("beep.log"), "100 10\n100 10\n100 10\n");
   } else {
-    EXPECT_FALSE(std::filesystem::exists(PrivateFolder::file("tamzel.err")));
-    EXPECT_EQ(PrivateFolder::read("beep.log"), "");
+    EXPECT_FALSE(std::filesystem::exists(testFolder().file("tamzel.err")));
+    EXPECT_EQ(testFolder().read("beep.log"), "");
   }
 }
 

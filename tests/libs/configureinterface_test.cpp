@@ -10,6 +10,7 @@
 #include "casetext.h"
 #include "commondata.h"
 #include "profilefixture.h"
+#include "support/usage.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class ConfigureTest : public ProfileTest {
   void SetUp() override {
     ProfileTest::SetUp();
     releaseZoneTexts();
-    PrivateFolder::write("timezone.ttx", "EST -5:00 Eastern\nCET 1:00 Central\nIST 5:30 India\n");
+    testFolder().write("timezone.ttx", "EST -5:00 Eastern\nCET 1:00 Central\nIST 5:30 India\n");
     TzVariable::unset();
   }
 };
@@ -115,15 +116,13 @@ class OptionScan : public ConfigureTest, public testing::WithParamInterface<Scan
 TEST_P(OptionScan, StopsAtForeignArgumentsAndSetsTheLogoOption) {
   const ScanCase &c = GetParam();
   configEnvironment.suppressLogo = c.suppressLogoBefore;
-  const Arguments arguments(c.words);
+  const ArgumentVector arguments(c.words);
   int32_t result = -1;
   const std::string printed = capturedStdout(
-      [&] { result = configureConfigurationParam(kTitle, arguments.count(), arguments.vector()); });
+      [&] { result = configureConfigurationParam(kTitle, arguments.argc(), arguments.argv()); });
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(configEnvironment.suppressLogo, c.suppressLogoAfter);
-  EXPECT_EQ(printed, c.printsUsage ? "   -glogo[+-]       on    + : show logo on start up \n"
-                                     "   -xr                     : reset application \n"
-                                   : "");
+  EXPECT_EQ(printed, c.printsUsage ? tamzeltest::kConfigurationUsage : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,8 +155,8 @@ TEST_P(Reset, KeepsOptionsAndVersionDropsTheRestAndEnds) {
   store("clockpos", "somewhere");
   ASSERT_EQ(installConfigurationSubsystem(kTitle), 2);
 
-  const Arguments arguments({"-glogo-", GetParam(), "-glogo"});
-  EXPECT_EXIT(configureConfigurationParam(kTitle, arguments.count(), arguments.vector()),
+  const ArgumentVector arguments({"-glogo-", GetParam(), "-glogo"});
+  EXPECT_EXIT(configureConfigurationParam(kTitle, arguments.argc(), arguments.argv()),
               testing::ExitedWithCode(0), "");
 
   EXPECT_EQ(storedValue("OptionData"), bytesOf(storedRecord()));
@@ -173,8 +172,8 @@ TEST_F(ConfigureTest, ResetOfAFirstRunStoresTheRecordInMemoryAndAnEmptyVersion) 
   store("SetupData", "old");
   ASSERT_EQ(installConfigurationSubsystem(kTitle), 1);
 
-  const Arguments arguments({"-glogo-", "-xr"});
-  EXPECT_EXIT(configureConfigurationParam(kTitle, arguments.count(), arguments.vector()),
+  const ArgumentVector arguments({"-glogo-", "-xr"});
+  EXPECT_EXIT(configureConfigurationParam(kTitle, arguments.argc(), arguments.argv()),
               testing::ExitedWithCode(0), "");
 
   ConfigEnvironment expected = firstRunValues();

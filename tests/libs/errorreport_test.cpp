@@ -12,7 +12,7 @@
 
 #include "pm/pm.h"
 #include "pm/testing.h"
-#include "privatefolder.h"
+#include "testenvironment.h"
 
 namespace {
 
@@ -68,16 +68,16 @@ class ErrorReport : public testing::Test {
   void SetUp() override {
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);
-    folder_ = PrivateFolder::file(testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = testFolder().file(testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
     std::filesystem::current_path(folder_);
-    std::filesystem::remove(PrivateFolder::file("beep.log"));
+    std::filesystem::remove(testFolder().file("beep.log"));
   }
   void TearDown() override {
     setDiagnostics(0);
     WinDestroyMsgQueue(hmq_);
     WinTerminate(hab_);
-    std::filesystem::current_path(PrivateFolder::path());
+    std::filesystem::current_path(testFolder().path());
   }
 
   void report(const char *message, const char *module, LONG line) {
@@ -95,7 +95,7 @@ class ErrorReport : public testing::Test {
   void failAWindowCall() { ASSERT_FALSE(WinSetWindowText(0x7fff0000, "x")); }
 
   std::string errorFile() {
-    return PrivateFolder::read(std::string(folder_.filename()) + "/tamzel.err");
+    return testFolder().read(std::string(folder_.filename()) + "/tamzel.err");
   }
 
   HAB hab_ = 0;
@@ -111,7 +111,7 @@ TEST_F(ErrorReport, WithDiagnosticsOffNothingHappens) {
   setDiagnostics(0);
   report("again", "tamzel", 1);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "tamzel.err"));
-  EXPECT_EQ(PrivateFolder::read("beep.log"), "");
+  EXPECT_EQ(testFolder().read("beep.log"), "");
   EXPECT_EQ(shown_.count, 0);
 }
 
@@ -120,7 +120,7 @@ TEST_F(ErrorReport, WithoutErrorInformationTheCaptionNamesModuleAndLine) {
   clearErrorInformation();
   report("No window data supplied", "smartwin", 88);
   EXPECT_EQ(errorFile(), "Internal Error in module smartwin line 88No window data supplied");
-  EXPECT_EQ(PrivateFolder::read("beep.log"), "100 10\n");
+  EXPECT_EQ(testFolder().read("beep.log"), "100 10\n");
   EXPECT_EQ(shown_.count, 1);
   EXPECT_EQ(shown_.caption, "Internal Error in module smartwin line 88");
   EXPECT_EQ(shown_.message, "No window data supplied");
@@ -146,7 +146,7 @@ TEST_F(ErrorReport, TwoReportsLeaveOneUnbrokenText) {
   report("second", "b", -2);
   EXPECT_EQ(errorFile(),
             "Internal Error in module a line 1firstInternal Error in module b line -2second");
-  EXPECT_EQ(PrivateFolder::read("beep.log"), "100 10\n100 10\n");
+  EXPECT_EQ(testFolder().read("beep.log"), "100 10\n100 10\n");
   EXPECT_EQ(shown_.count, 2);
 }
 
@@ -165,7 +165,7 @@ TEST_F(ErrorReport, AnErrorFileThatCannotBeOpenedStillLetsTheReportReturn) {
   std::filesystem::create_directory(folder_ / "tamzel.err");
   report("lost", "configureinterface", 3);
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "tamzel.err"));
-  EXPECT_EQ(PrivateFolder::read("beep.log"), "100 10\n");
+  EXPECT_EQ(testFolder().read("beep.log"), "100 10\n");
   EXPECT_EQ(shown_.count, 1);
 }
 

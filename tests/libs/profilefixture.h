@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "pm/profile.h"
-#include "privatefolder.h"
+#include "support/arguments.h"
+#include "testenvironment.h"
 
 inline constexpr const char *kTitle = "Tamzel Test";
 
@@ -38,27 +39,13 @@ std::string bytesOf(const Record &record) {
 class ProfileTest : public testing::Test {
  protected:
   void SetUp() override {
-    PrivateFolder::path();
+    testFolder().path();
     PrfWriteProfileData(HINI_USERPROFILE, kTitle, nullptr, nullptr, 0);
     PrfWriteProfileData(HINI_USERPROFILE, "PM_National", nullptr, nullptr, 0);
   }
 };
 
-// An argument vector built from words, with the program name in front.
-class Arguments {
- public:
-  explicit Arguments(const std::vector<std::string> &words) : words_{"tamzel"} {
-    words_.insert(words_.end(), words.begin(), words.end());
-    for (std::string &word : words_) pointers_.push_back(word.data());
-    pointers_.push_back(nullptr);
-  }
-  int count() const { return static_cast<int>(words_.size()); }
-  char *const *vector() const { return pointers_.data(); }
-
- private:
-  std::vector<std::string> words_;
-  std::vector<char *> pointers_;
-};
+using tamzeltest::ArgumentVector;
 
 // What a call printed to the standard output.
 template <typename Call>

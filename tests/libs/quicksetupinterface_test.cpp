@@ -82,10 +82,10 @@ void PrintTo(const ScanCase &c, std::ostream *out) { *out << caseText(c.words); 
 class OptionScan : public testing::TestWithParam<ScanCase> {};
 
 TEST_P(OptionScan, StopsAtForeignArgumentsSilently) {
-  const Arguments arguments(GetParam().words);
+  const ArgumentVector arguments(GetParam().words);
   int32_t result = -1;
   const std::string printed = capturedStdout(
-      [&] { result = configureQuickSetupParam(arguments.count(), arguments.vector()); });
+      [&] { result = configureQuickSetupParam(arguments.argc(), arguments.argv()); });
   EXPECT_EQ(result, GetParam().result);
   EXPECT_EQ(printed, "");
 }

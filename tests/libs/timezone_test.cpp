@@ -8,7 +8,7 @@
 #include <string>
 
 #include "casetext.h"
-#include "privatefolder.h"
+#include "testenvironment.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ class LoadTimeZoneTable : public testing::Test {
   TimeZoneTable table{};
 
   void load(const std::string &content) {
-    PrivateFolder::write("zones.ttx", content);
+    testFolder().write("zones.ttx", content);
     ASSERT_EQ(loadTimeZoneTable("zones.ttx", &table), 1);
   }
 

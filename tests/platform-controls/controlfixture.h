@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/privatefolder.h"
 
 struct Notice {
   USHORT id;
@@ -29,16 +29,8 @@ class ControlTest : public ::testing::Test {
 
  protected:
   static void SetUpTestSuite() {
-    static const std::filesystem::path folder = [] {
-      std::string pattern =
-          (std::filesystem::temp_directory_path() / "tamzel-controls-XXXXXX").string();
-      if (!mkdtemp(pattern.data())) std::abort();
-      setenv("TAMZEL_USER_PROFILE", (std::filesystem::path(pattern) / "user.db").c_str(), 1);
-      setenv("TAMZEL_SYSTEM_PROFILE", (std::filesystem::path(pattern) / "system.db").c_str(), 1);
-      setenv("TAMZEL_BEEP_LOG", (std::filesystem::path(pattern) / "beep.log").c_str(), 1);
-      return std::filesystem::path(pattern);
-    }();
-    folder_ = folder;
+    // One folder for the whole program: the session, made once, keeps the profiles it opened.
+    tamzeltest::PrivateFolder::ofProcess();
     if (!hab_) {
       hab_ = WinInitialize(0);
       WinCreateMsgQueue(hab_, 0);
@@ -129,7 +121,9 @@ class ControlTest : public ::testing::Test {
 
   HWND owner() const { return owner_; }
   static HAB hab() { return hab_; }
-  static const std::filesystem::path &folder() { return folder_; }
+  static const std::filesystem::path &folder() {
+    return tamzeltest::PrivateFolder::ofProcess().path();
+  }
 
  private:
   static MRESULT ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -151,6 +145,5 @@ class ControlTest : public ::testing::Test {
   }
 
   static inline HAB hab_ = 0;
-  static inline std::filesystem::path folder_;
   HWND owner_ = 0;
 };

@@ -6,11 +6,10 @@
 
 namespace {
 
-std::vector<Seen> g_seen;
+MessageRecorder g_recorder;
 
 MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg >= WM_USER || msg == WM_TIMER)
-    g_seen.push_back({WinQueryWindowUShort(hwnd, QWS_ID), msg});
+  if (msg >= WM_USER || msg == WM_TIMER) g_recorder.record(hwnd, msg, mp1, mp2);
   if (msg == WM_USER + 50) return MRFROMLONG(LONGFROMMP(mp1) + LONGFROMMP(mp2));
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -19,7 +18,7 @@ class MessagesTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    g_seen.clear();
+    g_recorder.clear();
     ASSERT_TRUE(WinRegisterClass(hab_, "CoreRecorder", recordingProc, 0, sizeof(void *)));
     window_ = WinCreateWindow(HWND_OBJECT, "CoreRecorder", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 7,
                               nullptr, nullptr);
@@ -35,14 +34,15 @@ class MessagesTest : public CoreTest {
 TEST_F(MessagesTest, SendRunsAtOnceAndAnswers) {
   MRESULT r = WinSendMsg(window_, WM_USER + 50, MPFROMLONG(40), MPFROMLONG(2));
   EXPECT_EQ(LONGFROMMR(r), 42);
-  EXPECT_EQ(g_seen, (std::vector<Seen>{{7, WM_USER + 50}}));
+  EXPECT_TRUE(g_recorder.matches({{7, WM_USER + 50, kSent}}));
 }
 
 TEST_F(MessagesTest, PostsArriveInOrderOnlyWhenDispatched) {
   for (ULONG i = 1; i <= 3; ++i) ASSERT_TRUE(WinPostMsg(window_, WM_USER + i, MPVOID, MPVOID));
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(g_recorder.empty());
   EXPECT_EQ(PmProcessPending(hab_), 3u);
-  EXPECT_EQ(g_seen, (std::vector<Seen>{{7, WM_USER + 1}, {7, WM_USER + 2}, {7, WM_USER + 3}}));
+  EXPECT_TRUE(g_recorder.matches(
+      {{7, WM_USER + 1, kPosted}, {7, WM_USER + 2, kPosted}, {7, WM_USER + 3, kPosted}}));
 }
 
 TEST_F(MessagesTest, PostFromAnotherThreadWakesTheLoop) {
@@ -53,7 +53,7 @@ TEST_F(MessagesTest, PostFromAnotherThreadWakesTheLoop) {
   EXPECT_EQ(msg.hwnd, window_);
   EXPECT_EQ(msg.msg, WM_USER + 9u);
   WinDispatchMsg(hab_, &msg);
-  EXPECT_EQ(g_seen, (std::vector<Seen>{{7, WM_USER + 9}}));
+  EXPECT_TRUE(g_recorder.matches({{7, WM_USER + 9, kPosted}}));
 }
 
 TEST_F(MessagesTest, SendFromAnotherThreadRunsOnTheWindowsThread) {
@@ -67,7 +67,7 @@ TEST_F(MessagesTest, SendFromAnotherThreadRunsOnTheWindowsThread) {
   }
   sender.join();
   EXPECT_EQ(answer, 11);
-  EXPECT_EQ(g_seen, (std::vector<Seen>{{7, WM_USER + 50}}));
+  EXPECT_TRUE(g_recorder.matches({{7, WM_USER + 50, kSent}}));
 }
 
 TEST_F(MessagesTest, QuitEndsTheLoop) {
@@ -84,21 +84,21 @@ TEST_F(MessagesTest, TimersFireOnVirtualTime) {
   PmClockSet(1'700'000'000'000);
   ASSERT_EQ(WinStartTimer(hab_, window_, 3, 1000), 3u);
   PmProcessPending(hab_);
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(g_recorder.empty());
   PmClockAdvance(999);
   PmProcessPending(hab_);
-  EXPECT_TRUE(g_seen.empty());
+  EXPECT_TRUE(g_recorder.empty());
   PmClockAdvance(1);
   PmProcessPending(hab_);
-  EXPECT_EQ(g_seen, (std::vector<Seen>{{7, WM_TIMER}}));
+  EXPECT_TRUE(g_recorder.matches({{7, WM_TIMER}}));
   // Missed periods are not caught up: one message for a long gap.
   PmClockAdvance(5000);
   PmProcessPending(hab_);
-  EXPECT_EQ(g_seen.size(), 2u);
+  EXPECT_EQ(g_recorder.size(), 2u);
   EXPECT_TRUE(WinStopTimer(hab_, window_, 3));
   PmClockAdvance(5000);
   PmProcessPending(hab_);
-  EXPECT_EQ(g_seen.size(), 2u);
+  EXPECT_EQ(g_recorder.size(), 2u);
   EXPECT_FALSE(WinStopTimer(hab_, window_, 3));
 }
 
@@ -237,7 +237,7 @@ TEST_F(MessagesTest, SendsAcrossTwoThreadsThatSendBack) {
 namespace {
 
 // The messages a dialog procedure sees over a dialog's life, in order.
-std::vector<Seen> g_dialogSeen;
+MessageRecorder g_dialogSeen;
 MRESULT sequenceDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
@@ -246,7 +246,7 @@ MRESULT sequenceDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
     case WM_DESTROY:
     case WM_SIZE:
-      g_dialogSeen.push_back({static_cast<ULONG>(LONGFROMMP(mp1)), msg});
+      g_dialogSeen.record(hwnd, msg, mp1, mp2);
       break;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -267,19 +267,16 @@ TEST_F(CoreTest, DialogLifeFollowsTheMessageTable) {
   HWND dlg = WinLoadDlg(HWND_DESKTOP, 0, sequenceDialogProc, 0, 901, nullptr);
   ASSERT_NE(dlg, 0u);
   HWND ok = WinWindowFromID(dlg, DID_OK);
-  // mp1 of WM_INITDLG is the first tab stop; the low word of its handle is what the table keeps.
-  const std::vector<Seen> opened = {{static_cast<ULONG>(LONGFROMMP(MPFROMHWND(ok))), WM_INITDLG},
-                                    {TRUE, WM_SHOW},
-                                    {TRUE, WM_ACTIVATE}};
-  EXPECT_EQ(g_dialogSeen, opened);
+  // mp1 of WM_INITDLG is the first tab stop.
+  EXPECT_TRUE(g_dialogSeen.matches(
+      {{901, WM_INITDLG, kMp1, ok}, {901, WM_SHOW, kMp1, TRUE}, {901, WM_ACTIVATE, kMp1, TRUE}}));
   g_dialogSeen.clear();
   WinSendMsg(ok, BM_CLICK, MPFROMLONG(FALSE), MPVOID);
   PmProcessPending(hab_);
-  const std::vector<Seen> closed = {{DID_OK, WM_COMMAND}, {FALSE, WM_SHOW}};
-  EXPECT_EQ(g_dialogSeen, closed);
+  EXPECT_TRUE(g_dialogSeen.matches({{901, WM_COMMAND, kMp1, DID_OK}, {901, WM_SHOW, kMp1, FALSE}}));
   g_dialogSeen.clear();
   WinDestroyWindow(dlg);
-  EXPECT_EQ(g_dialogSeen, (std::vector<Seen>{{0, WM_DESTROY}}));
+  EXPECT_TRUE(g_dialogSeen.matches({{901, WM_DESTROY, kMp1, 0}}));
 }
 
 }  // namespace
@@ -307,9 +304,9 @@ TEST_F(CoreTest, ProcessingPendingMessagesEndsForAWindowThatPostsToItself) {
 
 namespace {
 
-std::vector<Seen> g_broadcast;
+MessageRecorder g_broadcast;
 MRESULT broadcastProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == PL_ALTERED) g_broadcast.push_back({WinQueryWindowUShort(hwnd, QWS_ID), msg});
+  if (msg == PL_ALTERED) g_broadcast.record(hwnd, msg, mp1, mp2);
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -325,7 +322,7 @@ TEST_F(CoreTest, BroadcastFromAnotherThreadReachesTheFrames) {
   });
   watcher.join();
   PmProcessPending(hab_);
-  EXPECT_EQ(g_broadcast, (std::vector<Seen>{{1, PL_ALTERED}}));
+  EXPECT_TRUE(g_broadcast.matches({{1, PL_ALTERED}}));
   g_broadcast.clear();
   WinBroadcastMsg(HWND_DESKTOP, PL_ALTERED, MPVOID, MPVOID, BMSG_SEND);
   EXPECT_EQ(g_broadcast.size(), 2u);

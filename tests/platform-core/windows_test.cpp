@@ -5,10 +5,10 @@
 
 namespace {
 
-std::vector<Seen> g_destroyed;
+MessageRecorder g_destroyed;
 
 MRESULT plainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_DESTROY) g_destroyed.push_back({WinQueryWindowUShort(hwnd, QWS_ID), msg});
+  if (msg == WM_DESTROY) g_destroyed.record(hwnd, msg, mp1, mp2);
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -57,8 +57,8 @@ TEST_F(WindowsTest, DestroyingAParentDestroysItsChildrenParentFirst) {
   HWND grandChild = create(child, 3);
   create(parent, 4);
   ASSERT_TRUE(WinDestroyWindow(parent));
-  EXPECT_EQ(g_destroyed, (std::vector<Seen>{
-                             {1, WM_DESTROY}, {4, WM_DESTROY}, {2, WM_DESTROY}, {3, WM_DESTROY}}));
+  EXPECT_TRUE(
+      g_destroyed.matches({{1, WM_DESTROY}, {4, WM_DESTROY}, {2, WM_DESTROY}, {3, WM_DESTROY}}));
   EXPECT_FALSE(WinIsWindow(hab_, grandChild));
 }
 
@@ -173,10 +173,9 @@ TEST_F(WindowsTest, SystemValues) {
 
 namespace {
 
-std::vector<Seen> g_changes;
+MessageRecorder g_changes;
 MRESULT changeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_PRESPARAMCHANGED)
-    g_changes.push_back({WinQueryWindowUShort(hwnd, QWS_ID), ULONGFROMMP(mp1)});
+  if (msg == WM_PRESPARAMCHANGED) g_changes.record(hwnd, msg, mp1, mp2);
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
@@ -194,7 +193,8 @@ TEST_F(CoreTest, ParameterChangesReachTheWindowsThatInheritThem) {
   WinSetPresParam(own, PP_FOREGROUNDCOLOR, sizeof blue, &blue);
   g_changes.clear();
   WinSetPresParam(top, PP_FOREGROUNDCOLOR, sizeof red, &red);
-  EXPECT_EQ(g_changes, (std::vector<Seen>{{1, PP_FOREGROUNDCOLOR}, {2, PP_FOREGROUNDCOLOR}}));
+  EXPECT_TRUE(g_changes.matches({{1, WM_PRESPARAMCHANGED, kMp1, PP_FOREGROUNDCOLOR},
+                                 {2, WM_PRESPARAMCHANGED, kMp1, PP_FOREGROUNDCOLOR}}));
   WinDestroyWindow(top);
 }
 

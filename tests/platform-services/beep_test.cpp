@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "pm/dos.h"
-#include "test_env.h"
+#include "support/privatefolder.h"
+
+using tamzeltest::PrivateFolder;
 
 namespace {
 

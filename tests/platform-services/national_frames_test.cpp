@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "pm/pm.h"
-#include "test_env.h"
+#include "support/privatefolder.h"
+
+using tamzeltest::PrivateFolder;
 
 extern char **environ;
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "pm/profile.h"
-#include "test_env.h"
+#include "support/privatefolder.h"
+
+using tamzeltest::PrivateFolder;
 
 namespace {
 

@@ -12,7 +12,9 @@
 
 #include "pm/profile.h"
 #include "pm/window.h"
-#include "test_env.h"
+#include "support/privatefolder.h"
+
+using tamzeltest::PrivateFolder;
 
 extern char **environ;
 

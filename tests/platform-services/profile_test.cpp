@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "test_env.h"
+#include "support/privatefolder.h"
+
+using tamzeltest::PrivateFolder;
 
 namespace {
 

@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "pm/profile.h"
+#include "support/arguments.h"
+#include "support/privatefolder.h"
+#include "support/usage.h"
 
 namespace fs = std::filesystem;
 
@@ -22,26 +25,9 @@ namespace {
 
 constexpr const char *kTitle = "Tamzel";
 
-const std::string kClockUsage =
-    "Tamzel 2.0 - World Time at a Glance\n"
-    "tamzel [options]\n"
-    "                   default \n"
-    "   -acp <codepage> system  : codepage for tamzel (NOT IMPLEMENTED)\n"
-    "   -atz[+-]        am/pm  -: force to dispay timezone set according TZ\n"
-    "   -ainit <tz>             : assigns initial shown timezone and clock window\n"
-    "   -glng <name>    english : iso 639 abbrev. for language corresponding to lcl file\n"
-    "   -gter <name>    us      : iso 3166 abbrev. for territory corresponding to lcl file\n"
-    "   -gdiag[+-]      off -   : show diagnosig messages\n";
-const std::string kCalendarUsage =
-    "   -glng <name>    english : iso 639 abbrev. for language corresponding to lcl file\n"
-    "   -gter <name>    us      : iso 3166 abbrev. for territory corresponding to lcl file\n"
-    "   -cwn[-+]        rexx sub: + => force to use posix function for week numbering\n";
-const std::string kConfigurationUsage =
-    "   -glogo[+-]       on    + : show logo on start up \n"
-    "   -xr                     : reset application \n";
-
-// Every deliverable prints its own lines on "-?": the program, the calendar, the configuration.
-const std::string kUsage = kClockUsage + kCalendarUsage + kConfigurationUsage;
+using tamzeltest::kCalendarUsage;
+using tamzeltest::kClockUsage;
+using tamzeltest::kUsage;
 
 struct Outcome {
   int exitCode = -1;  // the exit code, or -1 when the program did not exit normally
@@ -61,26 +47,16 @@ std::string readAll(int fd) {
   return text;
 }
 
-// The private folder of this test process: profiles, beep log and the program's current
+// A private folder per test: profiles and beep log, and "work" in it as the program's current
 // folder, with the environment pointing into it before any profile is opened.
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tamzel-startup-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    setenv("TAMZEL_USER_PROFILE", (folder_ / "user.db").c_str(), 1);
-    setenv("TAMZEL_SYSTEM_PROFILE", (folder_ / "system.db").c_str(), 1);
-    setenv("TAMZEL_BEEP_LOG", (folder_ / "beep.log").c_str(), 1);
-    work_ = folder_ / "work";
+    work_ = folder_.file("work");
     fs::create_directory(work_);
     const char *source = std::getenv("TAMZEL_TEST_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     fs::copy_file(fs::path(source) / "data" / "timezone.ttx", work_ / "timezone.ttx");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
   static std::string program() {
@@ -90,11 +66,7 @@ class ProgramRun : public ::testing::Test {
 
   // Runs the program in `folder` with the given words behind its name.
   Outcome run(const std::vector<std::string> &words, const fs::path &folder) {
-    std::vector<std::string> line{program()};
-    line.insert(line.end(), words.begin(), words.end());
-    std::vector<char *> argv;
-    for (std::string &word : line) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    tamzeltest::ArgumentVector line(words, program());
 
     int outPipe[2], errPipe[2];
     EXPECT_EQ(pipe(outPipe), 0);
@@ -107,7 +79,7 @@ class ProgramRun : public ::testing::Test {
       close(outPipe[0]);
       close(errPipe[0]);
       if (chdir(folder.c_str()) != 0) _exit(126);
-      execv(argv[0], argv.data());
+      execv(line.argv()[0], line.argv());
       _exit(127);
     }
     close(outPipe[1]);
@@ -144,7 +116,7 @@ class ProgramRun : public ::testing::Test {
     EXPECT_EQ(outcome.err.find("runtime error"), std::string::npos) << outcome.err;
   }
 
-  fs::path folder_;
+  tamzeltest::PrivateFolder folder_{"startup"};
   fs::path work_;
 };
 
@@ -170,7 +142,7 @@ TEST_F(ProgramRun, RunWithoutOptionsEndsNormallyAndLeavesTheProfileAlone) {
   expectCleanRun(outcome);
   EXPECT_FALSE(stored(kTitle, "Version").has_value());
   EXPECT_FALSE(stored(kTitle, "OptionData").has_value());
-  std::ifstream beeps(folder_ / "beep.log");
+  std::ifstream beeps(folder_.file("beep.log"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(beeps), {}), "");  // the queue was made
 }
 
