@@ -13,7 +13,7 @@
 #include "errorreport.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
-#include "privatefolder.h"
+#include "testenvironment.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "errorreport.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
-#include "privatefolder.h"
+#include "testenvironment.h"
 
 namespace {
 
