@@ -40,7 +40,9 @@ APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG 
   }
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
-  size_t stack = std::max<size_t>({cbStack, PTHREAD_STACK_MIN, pm::kMinimumStack});
+  // PTHREAD_STACK_MIN is a long on this C library, a call to sysconf on others.
+  const size_t systemMinimum = static_cast<size_t>(PTHREAD_STACK_MIN);
+  size_t stack = std::max<size_t>({cbStack, systemMinimum, pm::kMinimumStack});
   pthread_attr_setstacksize(&attributes, stack);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   auto *start = new pm::ThreadStart{pfn, param};
