@@ -6,22 +6,28 @@
 // "Name & Cities" text longer than 259 characters are cut to their fields, and numbers too
 // large for 32 bits are clamped.
 //
-// Lines may end in LF or in CR LF.  The file is read in pieces of at most 999 characters; a
-// CR that ends a line (followed by LF, or by the end of the file) is dropped from each piece
-// before the piece is cleaned, so it is never part of an abbreviation or a text.
+// Only a regular file of at most 1 MiB is read: a FIFO, a device or a larger file leaves the
+// table empty, as a missing file does.  Lines may end in LF or in CR LF.  The file is read in
+// pieces of at most 999 characters; a CR that ends a line (followed by LF, or by the end of the
+// file) is dropped from each piece before the piece is cleaned, so it is never part of an
+// abbreviation or a text.
 #include "timezone.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "boundedfile.h"
 #include "strop.h"
 
 namespace {
 
 constexpr size_t kPieceSize = 1000;  // 999 characters and a NUL
+// 63 zones of the longest lines take some 64 KB; the rest of a larger file could only be
+// comments, blank lines or ignored zones.
+constexpr size_t kFileLimit = 1024 * 1024;
 constexpr size_t kAbbrevMax = TIMEZONE_ABBREV_SIZE - 1;
 
 bool isScanSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -60,19 +66,15 @@ int32_t clampToInt32(int64_t value) {
 
 // Drops the CR of a CR LF (or of a CR at the end of the file) from the end of a piece.  When
 // a piece ends in CR because the piece was full, the LF is the next character of the file.
-void dropLineEndCr(char *piece, FILE *file) {
+void dropLineEndCr(char *piece, const std::string &text, size_t next) {
   size_t length = std::strlen(piece);
   if (length >= 2 && piece[length - 2] == '\r' && piece[length - 1] == '\n') {
     piece[length - 2] = '\n';
     piece[length - 1] = '\0';
     return;
   }
-  if (length >= 1 && piece[length - 1] == '\r') {
-    const int next = std::fgetc(file);
-    if (next == '\n' || next == EOF) {
-      piece[length - 1] = '\0';
-    }
-    if (next != EOF) std::ungetc(next, file);
+  if (length >= 1 && piece[length - 1] == '\r' && (next >= text.size() || text[next] == '\n')) {
+    piece[length - 1] = '\0';
   }
 }
 
@@ -112,18 +114,17 @@ int parseTimeZoneLine(const char *line, TimeZoneEntry *entry) {
 
 int loadTimeZoneTable(const char *fileName, TimeZoneTable *table) {
   table->count = 0;
-  FILE *file = std::fopen(fileName, "r");
-  if (file == nullptr) return 0;
+  std::string text;
+  if (readBoundedFile(fileName, kFileLimit, &text) != BoundedFileStatus::Read) return 0;
 
   char piece[kPieceSize];
-  while (std::fgets(piece, sizeof piece, file) != nullptr) {
-    dropLineEndCr(piece, file);
+  for (size_t position = 0; nextTextPiece(text, &position, piece, sizeof piece);) {
+    dropLineEndCr(piece, text, position);
     trimBlanks(piece);
     cutAtChar(piece, '#');
     if (piece[0] == '\0' || table->count >= TIMEZONE_MAX_ZONES) continue;
     if (parseTimeZoneLine(piece, &table->zone[table->count + 1])) ++table->count;
   }
-  std::fclose(file);
   return 1;
 }
 

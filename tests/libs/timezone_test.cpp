@@ -2,12 +2,14 @@
 #include "timezone.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "casetext.h"
+#include "support/specialfiles.h"
 #include "testenvironment.h"
 
 namespace {
@@ -109,6 +111,26 @@ TEST_F(LoadTimeZoneTable, MissingFileLeavesTheTableEmpty) {
   EXPECT_EQ(loadTimeZoneTable("no-such-file.ttx", &table), 0);
   EXPECT_EQ(table.count, 0);
   EXPECT_EQ(findTimeZone("", &table), 0);
+}
+
+// A FIFO blocked the start in the open and an endless device read for ever: each is refused
+// at once (the child process has ten seconds) and leaves the table empty, as a file larger than
+// the reader's bound does.
+TEST_F(LoadTimeZoneTable, RefusesWhatIsNoRegularFileAndFilesBeyondTheBound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::vector<SpecialFile> refused = specialFiles(testFolder().path());
+  testFolder().write("huge.ttx", "AAA 1:00 First\n" + std::string(1024 * 1024, '#'));
+  refused.push_back({"file beyond the bound", testFolder().file("huge.ttx").string()});
+  for (const SpecialFile &special : refused) {
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          const int opened = loadTimeZoneTable(special.path.c_str(), &table);
+          std::_Exit(opened == 0 && table.count == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << special.kind;
+  }
 }
 
 TEST_F(LoadTimeZoneTable, SkipsCommentsBlankAndBadLines) {

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "support/specialfiles.h"
 
 namespace {
 
@@ -72,6 +75,31 @@ TEST(HelpLibrary, TheInstalledLibraryHoldsEveryPanelTheProgramAsksFor) {
     ASSERT_EQ(library.panels.count(id), 1u);
     EXPECT_GE(library.panels[id].paragraphs.size(), 3u);
   }
+}
+
+// The library is read whole, so it must be a regular file of a bounded size.
+TEST(HelpLibrary, ReadsOnlyARegularFileOfBoundedSize) {
+  char pattern[] = "/tmp/tamzel-help-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path folder = pattern;
+  const std::filesystem::path huge = folder / "huge.hlp";
+  {
+    std::ofstream out(huge);
+    out << ".panel 100 Huge\n" << std::string(pm::help::kHelpLibraryLimit, 'x') << "\n";
+  }
+  std::vector<SpecialFile> refused = specialFiles(folder);
+  refused.push_back({"file beyond the bound", huge.string()});
+  for (const SpecialFile &special : refused) {
+    HelpLibrary library;
+    library.problems.push_back("untouched");
+    EXPECT_FALSE(pm::help::readHelpLibrary(special.path, &library)) << special.kind;
+    EXPECT_EQ(library.problems, std::vector<std::string>{"untouched"}) << special.kind;
+  }
+  HelpLibrary installed;
+  EXPECT_TRUE(
+      pm::help::readHelpLibrary(std::string(TAMZEL_SOURCE_DIR) + "/data/tamzel.hlp", &installed));
+  EXPECT_EQ(installed.panels.count(100), 1u);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(HelpLibrary, FindsTheLibraryInTheDataFolder) {

@@ -1,5 +1,7 @@
 #include "help/helplibrary.h"
 
+#include "boundedfile.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -89,6 +91,15 @@ HelpLibrary parseHelpLibrary(const std::string &text) {
   }
   finish();
   return library;
+}
+
+bool readHelpLibrary(const std::string &path, HelpLibrary *library) {
+  std::string text;
+  if (readBoundedFile(path.c_str(), kHelpLibraryLimit, &text) != BoundedFileStatus::Read) {
+    return false;
+  }
+  *library = parseHelpLibrary(text);
+  return true;
 }
 
 std::string findHelpLibrary(const std::string &name) {

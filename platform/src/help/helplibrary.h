@@ -1,6 +1,7 @@
 // A help library: the panels of a help file in our text panel format (docs/helpformat.md).
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ struct HelpLibrary {
 // Reads the panels of a library text.  Malformed headers skip their section; everything
 // readable is kept.
 HelpLibrary parseHelpLibrary(const std::string &text);
+
+// The largest help library read; ours is some 10 KB.
+inline constexpr size_t kHelpLibraryLimit = 4 * 1024 * 1024;
+
+// Reads and parses the help library at `path`: false, leaving `library` alone, when it is no
+// regular file, cannot be read or is larger than kHelpLibraryLimit.
+bool readHelpLibrary(const std::string &path, HelpLibrary *library);
 
 // Where a help library of that name is: the name itself when it holds a "/", else the
 // current directory, then $TAMZEL_DATA_DIR, then the installed data directory.  Empty when

@@ -2,10 +2,8 @@
 // associated with application windows, and the help window that shows their panels.
 #include "help/helpmanager.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -245,19 +243,15 @@ PMAPI HWND WinCreateHelpInstance(HAB hab, PHELPINIT init) {
   if (!init) return 0;
   init->ulReturnCode = 0;
   std::string path = findHelpLibrary(init->pszHelpLibraryName ? init->pszHelpLibraryName : "");
-  std::ifstream file(path, std::ios::binary);
-  if (path.empty() || !file) {
+  auto in = std::make_unique<Instance>();
+  if (path.empty() || !readHelpLibrary(path, &in->library)) {
     init->ulReturnCode = PMERR_HELP_LIBRARY_NOT_FOUND;
     return 0;
   }
-  auto in = std::make_unique<Instance>();
   if (!loadTable(*init, in->table)) {
     init->ulReturnCode = PMERR_RESOURCE_NOT_FOUND;
     return 0;
   }
-  std::stringstream text;
-  text << file.rdbuf();
-  in->library = parseHelpLibrary(text.str());
   in->title = init->pszHelpWindowTitle ? init->pszHelpWindowTitle : "Help";
   pm::setHelpHook([](HWND topLevel, MPARAM, MPARAM) { return requestHelp(topLevel); });
   WinRegisterClass(hab, kInstanceClass, instanceProc, 0, sizeof(void *));
