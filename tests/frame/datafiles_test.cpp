@@ -24,6 +24,12 @@ class ShippedTimeZoneTable : public ::testing::Test {
     memset(&table_, 0, sizeof table_);
     ASSERT_EQ(loadTimeZoneTable(dataFile("timezone.ttx").c_str(), &table_), 1);
   }
+  // The program keeps its zone texts for its life; the test's table frees them.
+  void TearDown() override {
+    for (int number = 1; number < TIMEZONE_TABLE_PLACES; ++number) {
+      free(table_.zone[number].nameCities);
+    }
+  }
   TimeZoneTable table_;
 };
 
