@@ -134,11 +134,14 @@ TEST_F(TransStaticTest, OtherMessagesReachTheControlsOwnProcedure) {
 
 TEST_F(TransStaticTest, AControlWithoutItsProcedureIsReported) {
   HWND control = WinWindowFromID(dialog_, kPlain);
+  PVOID procedure = WinQueryWindowPtr(control, QWL_USER);
   WinSetWindowPtr(control, QWL_USER, nullptr);
   setDiagnostics(1);
   PmSetMessageBoxAnswer(MBID_IGNORE);
   WinInvalidateRect(control, nullptr, FALSE);
   PmProcessPending(hab_);
+  // Given back, so that the control's own procedure frees its state when it is destroyed.
+  WinSetWindowPtr(control, QWL_USER, procedure);
   char caption[256] = {}, text[256] = {};
   ASSERT_TRUE(PmQueryLastMessageBox(caption, sizeof caption, text, sizeof text));
   EXPECT_STREQ(text, "No superclass is NULL!");
