@@ -16,6 +16,7 @@
 #include "dumpreader.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/privatefolder.h"
 
 namespace {
 
@@ -51,11 +52,6 @@ MRESULT plainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 class WindowDumpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tamzel-dump-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("TAMZEL_USER_PROFILE", (dir_ / "user.db").c_str(), 1);
-    setenv("TAMZEL_SYSTEM_PROFILE", (dir_ / "system.db").c_str(), 1);
     setenv("TAMZEL_SCALE", "1", 1);
     PmRegisterModuleResources(nullptr, &kResources);
     hab_ = WinInitialize(0);
@@ -70,7 +66,6 @@ class WindowDumpTest : public ::testing::Test {
     unsetenv("TAMZEL_DUMP");
     PmEnableWindowDump();
     WinDestroyMsgQueue(hmq_);
-    std::filesystem::remove_all(dir_);
   }
 
   HWND item(ULONG id) const {
@@ -80,7 +75,8 @@ class WindowDumpTest : public ::testing::Test {
 
   std::string dumpPath() const { return (dir_ / "windows.json").string(); }
 
-  std::filesystem::path dir_;
+  tamzeltest::PrivateFolder folder_{"dump"};
+  const std::filesystem::path &dir_ = folder_.path();
   HAB hab_ = 0;
   HMQ hmq_ = 0;
   HWND dialog_ = 0;
