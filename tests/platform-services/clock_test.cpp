@@ -1,5 +1,5 @@
 // The layer's clock, compiled on its own so that the listener contract can be checked.
-#include "core/clock.h"
+#include "base/clock.h"
 
 #include <gtest/gtest.h>
 #include <time.h>

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/modules.h"
 #include "core/dialog.h"
 #include "core/errors.h"
-#include "core/modules.h"
 #include "core/queue.h"
 #include "core/session.h"
 #include "core/window.h"

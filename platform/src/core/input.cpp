@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/errors.h"
 #include "core/queue.h"
 #include "core/session.h"

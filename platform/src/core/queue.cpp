@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/errors.h"
 #include "core/input.h"
 #include "core/paint.h"
 #include "core/session.h"
-#include "core/windowdump.h"
 #include "core/window.h"
+#include "core/windowdump.h"
 #include "pm/testing.h"
 
 namespace pm {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/modules.h"
 #include "core/errors.h"
-#include "core/modules.h"
 #include "core/window.h"
 
 using namespace pm;

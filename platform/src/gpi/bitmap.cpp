@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/modules.h"
 #include "core/errors.h"
 #include "core/handles.h"
-#include "core/modules.h"
 #include "core/window.h"
 #include "gpi/ps.h"
 

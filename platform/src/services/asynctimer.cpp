@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "pm/dos.h"
 
 namespace pm {

@@ -4,7 +4,7 @@
 // both; PmClockSet changes only the wall clock, as setting the system time would.  The monotonic
 // clock never runs backwards, also across a return to system time: it then carries on from the
 // virtual value it had reached.
-#include "core/clock.h"
+#include "base/clock.h"
 
 #include <time.h>
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "core/clock.h"
+#include "base/clock.h"
 
 namespace pm {
 

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "pm/dos.h"
 #include "services/clockwait.h"
 

@@ -5,7 +5,7 @@
 // Short names are compared without regard to case, and a library "name" is the file
 // "lib<name>.so".  Libraries loaded here stay in memory (RTLD_NODELETE), so the resource tables
 // and entry points that callers were given stay valid after DosFreeModule.
-#include "core/modules.h"
+#include "base/modules.h"
 
 #include <dlfcn.h>
 #include <link.h>

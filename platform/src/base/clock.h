@@ -1,5 +1,6 @@
 // The layer's one clock.  Every time read of the layer (timers, DosGetDateTime, message
 // times, asynchronous timers) goes through it, so that tests can run on virtual time.
+// Implemented by the services (services/clock.cpp); the window core and the services use it.
 #pragma once
 
 #include <cstdint>
