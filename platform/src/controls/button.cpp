@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/rect.h"
 #include "controls/control.h"
 #include "controls/registry.h"
 #include "core/window.h"

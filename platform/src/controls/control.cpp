@@ -92,13 +92,6 @@ void focusFrame(HPS hps, const RECTL &r) {
   cairo_restore(ps->cr);
 }
 
-RECTL inset(const RECTL &r, LONG by) {
-  RECTL out{r.xLeft + by, r.yBottom + by, r.xRight - by, r.yTop - by};
-  if (out.xRight < out.xLeft) out.xRight = out.xLeft;
-  if (out.yTop < out.yBottom) out.yTop = out.yBottom;
-  return out;
-}
-
 std::string windowText(HWND hwnd) {
   LONG n = WinQueryWindowTextLength(hwnd);
   std::string text(static_cast<size_t>(n) + 1, '\0');
@@ -113,10 +106,6 @@ LONG copyToBuffer(const std::string &text, char *buffer, size_t size) {
   std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return static_cast<LONG>(n);
-}
-
-bool containsPoint(const RECTL &r, POINTL p) {
-  return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
 }
 
 bool isPointerMessage(ULONG msg) {

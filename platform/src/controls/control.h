@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/rect.h"
 #include "core/window.h"
 #include "pm/graphics.h"
 #include "pm/window.h"
@@ -44,7 +45,6 @@ void frameRect(HPS hps, const RECTL &r, ULONG rgb, LONG width);
 void bevel(HPS hps, const RECTL &r, bool raised, LONG width);
 // A dotted focus frame inside r.
 void focusFrame(HPS hps, const RECTL &r);
-RECTL inset(const RECTL &r, LONG by);
 
 // Sends WM_CONTROL with the gained or lost code, as WM_SETFOCUS's mp2 says, and the control's
 // handle to its owner.
@@ -55,8 +55,6 @@ std::string windowText(HWND hwnd);
 // Copies text into a caller's buffer of size bytes, cut to fit and terminated; answers the
 // number of bytes copied, 0 without a buffer.
 LONG copyToBuffer(const std::string &text, char *buffer, size_t size);
-
-bool containsPoint(const RECTL &r, POINTL p);
 
 // Sends a pointer message to the parent, in the parent's coordinates.
 MRESULT passPointerToParent(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

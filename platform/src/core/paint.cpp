@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/rect.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "gpi/ps.h"

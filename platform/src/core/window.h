@@ -108,8 +108,4 @@ bool runOnOwnerThread(const Window &w, const std::function<void()> &call);
 // Calls a window's procedure, keeping the record alive during the call.
 MRESULT callWindowProc(const WindowPtr &w, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-RECTL intersect(const RECTL &a, const RECTL &b);
-RECTL unite(const RECTL &a, const RECTL &b);
-bool isEmpty(const RECTL &r);
-
 }  // namespace pm

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/rect.h"
 #include "core/dialog.h"
 #include "core/errors.h"
 #include "core/handles.h"
@@ -305,22 +306,6 @@ MRESULT callWindowProc(const WindowPtr &w, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return keep->proc(keep->handle, msg, mp1, mp2);
 }
 
-RECTL intersect(const RECTL &a, const RECTL &b) {
-  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-          std::min(a.yTop, b.yTop)};
-  if (r.xRight < r.xLeft) r.xRight = r.xLeft;
-  if (r.yTop < r.yBottom) r.yTop = r.yBottom;
-  return r;
-}
-
-RECTL unite(const RECTL &a, const RECTL &b) {
-  if (isEmpty(a)) return b;
-  if (isEmpty(b)) return a;
-  return RECTL{std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom),
-               std::max(a.xRight, b.xRight), std::max(a.yTop, b.yTop)};
-}
-
-bool isEmpty(const RECTL &r) { return r.xRight <= r.xLeft || r.yTop <= r.yBottom; }
 
 }  // namespace pm
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/modules.h"
+#include "base/rect.h"
 #include "core/errors.h"
 #include "core/handles.h"
 #include "core/window.h"

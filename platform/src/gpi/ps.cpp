@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include "base/rect.h"
 #include "core/errors.h"
 #include "core/handles.h"
 #include "core/presparams.h"
