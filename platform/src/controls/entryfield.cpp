@@ -3,11 +3,11 @@
 // byte offsets that always sit on code point boundaries.
 #include <algorithm>
 
+#include "base/utf8.h"
 #include "controls/classes.h"
 #include "controls/clipboard.h"
 #include "controls/controlkit.h"
 #include "controls/registry.h"
-#include "controls/utf8.h"
 
 namespace pm::controls {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "controls/classes.h"
 #include "controls/controlkit.h"
 #include "controls/registry.h"
@@ -181,9 +182,7 @@ void paint(HWND hwnd, Menu &m) {
     drawText(hps, shown, textRect, color, DT_LEFT | DT_VCENTER);
     if (at >= 0) {
       LONG x0 = textRect.xLeft + textWidth(hps, shown, static_cast<size_t>(at));
-      size_t next = static_cast<size_t>(at) + 1;
-      while (next < shown.size() && (static_cast<unsigned char>(shown[next]) & 0xC0) == 0x80)
-        ++next;
+      size_t next = nextBoundary(shown, static_cast<size_t>(at));
       LONG x1 = textRect.xLeft + textWidth(hps, shown, next);
       LONG mid = (ir.yBottom + ir.yTop) / 2;
       LONG y = mid - (lineHeight(hps) / 2) + 1;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/clock.h"
+#include "base/utf8.h"
 #include "core/errors.h"
 #include "core/queue.h"
 #include "core/session.h"
@@ -301,13 +302,9 @@ PMAPI void PmInjectKey(ULONG vk, ULONG ch, ULONG fl) {
 
 PMAPI void PmInjectText(PCSZ utf8) {
   if (!utf8) return;
-  const auto *s = reinterpret_cast<const unsigned char *>(utf8);
-  while (*s) {
-    ULONG cp = *s;
-    int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-    if (extra) cp &= (0x3F >> extra);
-    ++s;
-    for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s) cp = (cp << 6) | (*s & 0x3F);
+  const std::string_view text(utf8);
+  for (size_t pos = 0; pos < text.size();) {
+    const ULONG cp = decodeUtf8(text, pos);
     PmInjectKey(cp == ' ' ? VK_SPACE : 0, cp, 0);
   }
 }

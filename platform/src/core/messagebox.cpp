@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "controls/control.h"
 #include "core/dialog.h"
 #include "core/errors.h"

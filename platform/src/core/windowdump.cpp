@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "core/window.h"
 #include "gpi/font.h"
 #include "pm/windowdump.h"

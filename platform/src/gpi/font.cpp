@@ -160,20 +160,4 @@ void drawTextLine(cairo_t *cr, const FontSpec &font, double x, double baselineY,
   g_object_unref(layout);
 }
 
-std::string toUtf8(std::string_view raw) {
-  if (g_utf8_validate(raw.data(), static_cast<gssize>(raw.size()), nullptr))
-    return std::string(raw);
-  std::string out;
-  out.reserve(raw.size() * 2);
-  for (unsigned char c : raw) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 }  // namespace pm

@@ -41,7 +41,5 @@ int textWidth(const FontSpec &font, std::string_view utf8);
 // the byte offset of one character to underline (a mnemonic) or -1.
 void drawTextLine(cairo_t *cr, const FontSpec &font, double x, double baselineY,
                   std::string_view utf8, int underlineByte);
-// Texts of the callers are UTF-8; bytes that are not valid UTF-8 are read as Latin-1.
-std::string toUtf8(std::string_view raw);
 
 }  // namespace pm

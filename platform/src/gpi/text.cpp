@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/utf8.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "gpi/ps.h"
@@ -73,7 +74,8 @@ size_t wordBreak(const FontSpec &font, std::string_view text, int width, bool mn
     size_t n = 1;
     while (n < end && fits(n + 1)) ++n;
     // Keep UTF-8 sequences whole.
-    while (n < end && (static_cast<unsigned char>(limit[n]) & 0xC0) == 0x80) ++n;
+    if (n < end && isContinuationByte(static_cast<unsigned char>(limit[n])))
+      n = nextBoundary(limit, n);
     best = limit.empty() ? 0 : n;
   }
   return best;
