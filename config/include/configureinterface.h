@@ -2,17 +2,26 @@
  *
  * The library loads the option record configEnvironment and the time zone table glbTimeZone
  * (both in libtamzelcd) at start-up, reads its own command line options and hands the options
- * on to the clock program and the calendar.  Plain C, bound by name. */
+ * on to the clock program and the calendar, and shows the product information window.  Plain
+ * C, bound by name. */
 #ifndef TAMZEL_CONFIGUREINTERFACE_H
 #define TAMZEL_CONFIGUREINTERFACE_H
 
 #include <stdint.h>
+
+#include "pm/types.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 #define CONFIGURE_API __attribute__((visibility("default")))
+
+/* Shows the product information window, owned by owner.  With a time-out above 0 (in
+ * milliseconds) it closes by itself as the start-up logo; "I Agree", Enter and the time-out
+ * answer 1 (DID_OK), a window that cannot be created DID_ERROR.  "I Disagree" and Escape end
+ * the process with exit code 9 and do not return. */
+CONFIGURE_API uint32_t showProductInfoDialog(HWND owner, int32_t timeoutMs);
 
 /* Loads "timezone.ttx" into glbTimeZone and the options from the user profile under the
  * program title, or gives them their first-run values.  Answers 2 when the profile holds the

@@ -66,6 +66,7 @@ int main(int argc, char **argv) {
   bind(cf, "installConfigurationSubsystem");
   bind(cf, "configureConfigurationParam");
   bind(cf, "configureFrame");
+  bind(cf, "showProductInfoDialog");
   if (configureCalendarByName != NULL) {
     int32_t dayOfYear = -1;
     environment->dayOfYearEveryDay = 7;
@@ -100,7 +101,7 @@ int main(int argc, char **argv) {
   const char *hidden[] = {"setDiagnostics",    "reportInternalError", "queryNationalSettings",
                           "trimBlanks",        "cutAtChar",           "loadTimeZoneTable",
                           "parseTimeZoneLine", "findTimeZone",        "weekStartsMonday",
-                          "languageName",      "programDirectory"};
+                          "languageName",      "programDirectory",    "transStaticProc"};
   void *libraries[] = {cf, qs, cl};
   for (size_t l = 0; l < sizeof libraries / sizeof libraries[0]; ++l) {
     for (size_t h = 0; h < sizeof hidden / sizeof hidden[0]; ++h) {
