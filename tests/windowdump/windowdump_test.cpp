@@ -51,8 +51,10 @@ MRESULT plainProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 class WindowDumpTest : public ::testing::Test {
  protected:
+  // The environment is set before the session starts, while no other thread reads it.
   void SetUp() override {
     setenv("TAMZEL_SCALE", "1", 1);
+    setenv("TAMZEL_DUMP", dumpPath().c_str(), 1);
     PmRegisterModuleResources(nullptr, &kResources);
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);
@@ -63,8 +65,6 @@ class WindowDumpTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    unsetenv("TAMZEL_DUMP");
-    PmEnableWindowDump();
     WinDestroyMsgQueue(hmq_);
   }
 
@@ -188,13 +188,16 @@ TEST_F(WindowDumpTest, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(PmWriteWindowDump(""));
 }
 
-TEST_F(WindowDumpTest, IsOffWithoutAFileName) {
+// Without a session, so that no thread of the layer reads the environment meanwhile.
+TEST(WindowDumpSwitch, IsOffWithoutAFileName) {
   unsetenv("TAMZEL_DUMP");
   EXPECT_FALSE(PmEnableWindowDump());
   setenv("TAMZEL_DUMP", "", 1);
   EXPECT_FALSE(PmEnableWindowDump());
-  setenv("TAMZEL_DUMP", dumpPath().c_str(), 1);
+  setenv("TAMZEL_DUMP", "/tmp/tamzel-dump-switch.json", 1);
   EXPECT_TRUE(PmEnableWindowDump());
+  unsetenv("TAMZEL_DUMP");
+  EXPECT_FALSE(PmEnableWindowDump());
 }
 
 // The loop sleeps in WinGetMsg with no timer due; the signal alone must wake it.  The loop's
@@ -202,7 +205,6 @@ TEST_F(WindowDumpTest, IsOffWithoutAFileName) {
 // poll() can stand in for the wake-up.  A helper thread signals, waits (bounded) for the file,
 // then ends the loop with WM_QUIT.
 TEST_F(WindowDumpTest, ASignalWakesTheIdleLoopWhichWritesTheDump) {
-  setenv("TAMZEL_DUMP", dumpPath().c_str(), 1);
   ASSERT_TRUE(PmEnableWindowDump());
   PmProcessPending(hab_);
   EXPECT_FALSE(std::filesystem::exists(dumpPath())) << "written without being asked";
