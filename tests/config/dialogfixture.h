@@ -5,19 +5,17 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <mutex>
-#include <string>
 #include <thread>
 
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/privatefolder.h"
 
 // Steps that run inside the message loop of a modal dialog: each is posted to an object window
 // and runs when the loop dispatches it, and the next is posted when it ends, after whatever
@@ -79,15 +77,11 @@ class ModalSteps {
 
 class DialogTest : public ::testing::Test {
  protected:
+  // The folder is the current one, where the library looks for its files.  The environment is
+  // set before the session starts, while no other thread reads it.
   void SetUp() override {
-    char pattern[] = "/tmp/tamzel-config-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("TAMZEL_USER_PROFILE", (dir_ / "user.db").c_str(), 1);
-    setenv("TAMZEL_SYSTEM_PROFILE", (dir_ / "system.db").c_str(), 1);
-    setenv("TAMZEL_BEEP_LOG", (dir_ / "beeps.log").c_str(), 1);
+    folder_.enter();
     setenv("TAMZEL_SCALE", "1", 1);
-    std::filesystem::current_path(dir_);
     hab_ = WinInitialize(0);
     hmq_ = WinCreateMsgQueue(hab_, 0);
     ASSERT_NE(hmq_, 0u);
@@ -96,14 +90,12 @@ class DialogTest : public ::testing::Test {
   void TearDown() override {
     WinDestroyMsgQueue(hmq_);
     PmClockUseSystem();
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(dir_);
   }
 
   // The top-level window with this id, or 0.
   static HWND topLevel(ULONG id) { return WinWindowFromID(HWND_DESKTOP, id); }
 
-  std::filesystem::path dir_;
+  tamzeltest::PrivateFolder folder_{"config"};
   HAB hab_ = 0;
   HMQ hmq_ = 0;
 };

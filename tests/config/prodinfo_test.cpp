@@ -93,7 +93,7 @@ TEST_F(ProductInfoTest, DisagreeingEndsTheProgramWithExitCode9) {
 }
 
 TEST_F(ProductInfoTest, ShowsThePictureAndItsTextsCentredOnTheScreen) {
-  const std::string dumpFile = (dir_ / "windows.json").string();
+  const std::string dumpFile = folder_.file("windows.json").string();
   ModalSteps steps(
       hab_,
       {

@@ -64,19 +64,16 @@ class WindowDumpTest : public ::testing::Test {
     PmProcessPending(hab_);
   }
 
-  void TearDown() override {
-    WinDestroyMsgQueue(hmq_);
-  }
+  void TearDown() override { WinDestroyMsgQueue(hmq_); }
 
   HWND item(ULONG id) const {
     HWND found = WinWindowFromID(dialog_, id);
     return found ? found : WinWindowFromID(WinWindowFromID(dialog_, 901), id);
   }
 
-  std::string dumpPath() const { return (dir_ / "windows.json").string(); }
+  std::string dumpPath() const { return folder_.file("windows.json").string(); }
 
   tamzeltest::PrivateFolder folder_{"dump"};
-  const std::filesystem::path &dir_ = folder_.path();
   HAB hab_ = 0;
   HMQ hmq_ = 0;
   HWND dialog_ = 0;
@@ -179,12 +176,12 @@ TEST_F(WindowDumpTest, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(dump.has_value());
   EXPECT_FALSE(windowdump::findWindow(*dump, 900).has_value()) << "a destroyed window is listed";
   size_t files = 0;
-  for (const auto &entry : std::filesystem::directory_iterator(dir_))
+  for (const auto &entry : std::filesystem::directory_iterator(folder_.path()))
     if (entry.path().filename().string().rfind("windows.json", 0) == 0) ++files;
   EXPECT_EQ(files, 1u);
 
   // A folder that does not exist fails without leaving anything behind.
-  EXPECT_FALSE(PmWriteWindowDump((dir_ / "missing" / "windows.json").c_str()));
+  EXPECT_FALSE(PmWriteWindowDump(folder_.file("missing/windows.json").c_str()));
   EXPECT_FALSE(PmWriteWindowDump(""));
 }
 
