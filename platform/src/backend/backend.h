@@ -98,10 +98,15 @@ class Backend {
   virtual std::string clipboardText() = 0;
 };
 
-// The backend chosen from the environment: headless when TAMZEL_BACKEND=headless or when no
-// DISPLAY is set, X11 otherwise.  Returns nullptr when the chosen backend cannot start.
-std::unique_ptr<Backend> createBackend();
+// The backend that TAMZEL_BACKEND names: "headless", or "x11" (also when the variable is unset
+// or empty).  Returns nullptr when that backend cannot start (no display, an unreachable one,
+// an unknown name), with one line in *why that says so and names the display.
+std::unique_ptr<Backend> createBackend(std::string *why);
 std::unique_ptr<Backend> createHeadlessBackend();
-std::unique_ptr<Backend> createX11Backend();  // nullptr when the display cannot be opened
+// nullptr when the display that DISPLAY names cannot be opened or used; *why then says so.
+std::unique_ptr<Backend> createX11Backend(std::string *why = nullptr);
+// The backend of a session whose display could not be used: no screen, every call does
+// nothing.  No message queue and hence no window exists in such a session.
+std::unique_ptr<Backend> createNullBackend();
 
 }  // namespace pm

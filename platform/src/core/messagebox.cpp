@@ -326,7 +326,6 @@ PMAPI BOOL PmQueryLastMessageBox(PCHAR pszCaption, ULONG cbCaption, PCHAR pszTex
 
 PMAPI ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                           ULONG flStyle) {
-  startSession();
   rememberBox(pszCaption, pszText);
   if (ULONG answer = g_autoAnswer) return answer;
   if (currentQueue()) return showMessageBox(hwndOwner, pszText, pszCaption, idWindow, flStyle);

@@ -273,7 +273,7 @@ void setMessageContext(POINTL pos, ULONG time) {
 using namespace pm;
 
 PMAPI HMQ WinCreateMsgQueue(HAB, LONG) {
-  startSession();
+  if (!requireSession()) return 0;
   if (t_queue) {
     setError(PMERR_MSG_QUEUE_ALREADY_EXISTS, "The calling thread already has a message queue");
     return 0;

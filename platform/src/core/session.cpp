@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "controls/registry.h"
 #include "core/errors.h"
@@ -17,6 +18,8 @@ namespace {
 std::once_flag g_startOnce;
 // Set once by startSession; read from any thread (the display bell of DosBeep).
 std::atomic<Backend *> g_backend{nullptr};
+std::atomic<bool> g_usable{false};
+std::string g_failure;  // why the display cannot be used; written once by startSession
 double g_scale = 1.0;
 
 // Anchor blocks are per thread; the value only has to be non-zero and stable.
@@ -24,10 +27,17 @@ constexpr HAB kAnchorBlock = 0x00A0;
 
 }  // namespace
 
-void startSession() {
+bool startSession() {
   std::call_once(g_startOnce, [] {
-    std::unique_ptr<Backend> b = createBackend();
-    if (!b) b = createHeadlessBackend();
+    std::string why;
+    std::unique_ptr<Backend> b = createBackend(&why);
+    if (b) {
+      g_usable = true;
+    } else {
+      // The program says it to the user: the calls that need the display fail with it.
+      g_failure = why;
+      b = createNullBackend();
+    }
     // The backend lives as long as the process: windows may be touched until exit.
     g_backend = b.release();
     g_scale = g_backend.load()->displayScale();
@@ -35,14 +45,21 @@ void startSession() {
       double v = std::strtod(s, nullptr);
       if (v >= 0.5 && v <= 8.0) g_scale = v;
     }
-    registerSystemClasses(kAnchorBlock);
+    if (g_usable) registerSystemClasses(kAnchorBlock);
   });
+  return g_usable.load();
 }
 
-bool sessionStarted() { return g_backend.load() != nullptr; }
+bool sessionStarted() { return g_usable.load(); }
+
+bool requireSession() {
+  if (startSession()) return true;
+  setError(PMERR_NOT_IN_A_PM_SESSION, g_failure.c_str());
+  return false;
+}
 
 void ringDisplayBell() {
-  if (Backend *b = g_backend.load()) b->bell();
+  if (sessionStarted()) g_backend.load()->bell();
 }
 
 Backend &backend() {
@@ -66,10 +83,7 @@ CairoRect toBufferRect(LONG windowHeight, const RECTL &r) {
 
 using namespace pm;
 
-PMAPI HAB WinInitialize(ULONG) {
-  startSession();
-  return kAnchorBlock;
-}
+PMAPI HAB WinInitialize(ULONG) { return requireSession() ? kAnchorBlock : 0; }
 
 PMAPI BOOL WinTerminate(HAB hab) {
   if (hab != kAnchorBlock) {
@@ -83,7 +97,7 @@ PMAPI BOOL WinTerminate(HAB hab) {
 PMAPI HAB WinQueryAnchorBlock(HWND hwnd) { return findWindow(hwnd) ? kAnchorBlock : 0; }
 
 PMAPI LONG WinQuerySysValue(HWND, LONG iSysValue) {
-  startSession();
+  if (!requireSession()) return 0;
   SIZEL s = screenSize();
   auto scaled = [](double v) { return static_cast<LONG>(v * displayScale() + 0.5); };
   switch (iSysValue) {

@@ -7,10 +7,21 @@
 
 namespace pm {
 
-// The backend, starting the session when none runs yet; never nullptr after that.
-Backend &backend();
+// The session starts at the first call that needs the display (WinInitialize, a message
+// queue, a window, a system value): it connects to the backend that TAMZEL_BACKEND names.
+// When that fails the session stays without a display for the rest of the process: the calls
+// that need one fail with PMERR_NOT_IN_A_PM_SESSION, and the error's message says why in one
+// line that names the display, for the program to tell its user.
+//
+// Answers whether the session has a usable display, starting it when none runs yet.
+bool startSession();
+// The same, recording PMERR_NOT_IN_A_PM_SESSION for the calling thread when there is none.
+bool requireSession();
+// True once a session with a usable display runs; never starts one.
 bool sessionStarted();
-void startSession();
+// The session's backend, starting the session when none runs yet; a backend that does
+// nothing when the display could not be used.
+Backend &backend();
 // Rings the display's bell when a session runs, from any thread; nothing otherwise.
 void ringDisplayBell();
 // Pixels per 96-DPI pixel: the backend's display scale, or TAMZEL_SCALE when set.

@@ -335,7 +335,7 @@ PMAPI BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flSt
 PMAPI HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
                            LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
                            ULONG id, PVOID pCtlData, PVOID pPresParams) {
-  startSession();
+  // A queue exists only in a session with a display.
   std::shared_ptr<Queue> queue = currentQueue();
   if (!queue) {
     setError(PMERR_NO_MSG_QUEUE, "The calling thread has no message queue");

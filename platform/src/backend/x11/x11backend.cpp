@@ -107,7 +107,7 @@ int onXError(Display *display, XErrorEvent *error) {
 
 class X11Backend final : public Backend {
  public:
-  static std::unique_ptr<Backend> open();
+  static std::unique_ptr<Backend> open(std::string *why);
   ~X11Backend() override;
 
   const char *name() const override { return "x11"; }
@@ -239,14 +239,22 @@ bool findVisual(Display *display, int screen, Visual *&visual, int &depth) {
   return false;
 }
 
-std::unique_ptr<Backend> X11Backend::open() {
-  Display *display = XOpenDisplay(nullptr);
-  if (!display) return nullptr;
+std::unique_ptr<Backend> X11Backend::open(std::string *why) {
+  const char *name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    if (why) *why = "no X display to show windows on: DISPLAY is not set";
+    return nullptr;
+  }
+  Display *display = XOpenDisplay(name);
+  if (!display) {
+    if (why) *why = std::string("cannot open the X display \"") + name + "\"";
+    return nullptr;
+  }
   const int screen = DefaultScreen(display);
   Visual *visual = nullptr;
   int depth = 0;
   if (!findVisual(display, screen, visual, depth)) {
-    std::fputs("tamzel: the X display offers no 24-bit TrueColor visual\n", stderr);
+    if (why) *why = std::string("the X display \"") + name + "\" offers no 24-bit TrueColor visual";
     XCloseDisplay(display);
     return nullptr;
   }
@@ -1105,6 +1113,6 @@ void X11Backend::onClientMessage(const XClientMessageEvent &event, EventSink &si
 
 }  // namespace
 
-std::unique_ptr<Backend> createX11Backend() { return X11Backend::open(); }
+std::unique_ptr<Backend> createX11Backend(std::string *why) { return X11Backend::open(why); }
 
 }  // namespace pm
