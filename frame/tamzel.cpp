@@ -103,6 +103,18 @@ struct WindowedRun {
 // scheduler's thread starts behind the clock window, to which it posts its alarms.
 void runClock() { rearmAlarmScheduler(); }
 
+// Says in one line why the window system cannot start: the window system's error names the
+// display it could not use.
+void reportNoWindowSystem() {
+  PERRINFO info = WinGetErrorInfo(NULLHANDLE);
+  const char *why = "the window system cannot start";
+  if (info != nullptr && info->cMessages > 0 && info->apszMessages[0] != nullptr) {
+    why = info->apszMessages[0];
+  }
+  fprintf(stderr, "tamzel: %s\n", why);
+  if (info != nullptr) WinFreeErrorInfo(info);
+}
+
 void shutDown(const WindowedRun &run) {
   WinDestroyMsgQueue(run.hmq);
   WinTerminate(run.hab);
@@ -194,6 +206,7 @@ int runTamzel(int argc, char *argv[]) {
 
   HAB hab = WinInitialize(0);
   if (hab == NULLHANDLE) {
+    reportNoWindowSystem();
     __assert_fail("hab = WinInitialize (0)", kModuleName, kWinInitializeLine, __func__);
   }
   HMQ hmq = WinCreateMsgQueue(hab, 0);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,9 +32,23 @@ using tamzeltest::kUsage;
 
 struct Outcome {
   int exitCode = -1;  // the exit code, or -1 when the program did not exit normally
+  int signal = 0;     // the signal that ended it, or 0
   std::string out;
   std::string err;
 };
+
+// Changes of the program's environment: "NAME=value" sets, "-NAME" removes.
+using EnvironmentChanges = std::vector<std::string>;
+
+void applyEnvironment(const EnvironmentChanges &changes) {
+  for (const std::string &change : changes) {
+    if (change.rfind('-', 0) == 0) {
+      unsetenv(change.c_str() + 1);
+    } else if (size_t equals = change.find('='); equals != std::string::npos) {
+      setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+    }
+  }
+}
 
 std::string readAll(int fd) {
   std::string text;
@@ -65,7 +80,8 @@ class ProgramRun : public ::testing::Test {
   }
 
   // Runs the program in `folder` with the given words behind its name.
-  Outcome run(const std::vector<std::string> &words, const fs::path &folder) {
+  Outcome run(const std::vector<std::string> &words, const fs::path &folder,
+              const EnvironmentChanges &environment = {}) {
     tamzeltest::ArgumentVector line(words, program());
 
     int outPipe[2], errPipe[2];
@@ -79,6 +95,7 @@ class ProgramRun : public ::testing::Test {
       close(outPipe[0]);
       close(errPipe[0]);
       if (chdir(folder.c_str()) != 0) _exit(126);
+      applyEnvironment(environment);
       execv(line.argv()[0], line.argv());
       _exit(127);
     }
@@ -92,9 +109,12 @@ class ProgramRun : public ::testing::Test {
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, 0), child);
     if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     return outcome;
   }
-  Outcome run(const std::vector<std::string> &words) { return run(words, work_); }
+  Outcome run(const std::vector<std::string> &words, const EnvironmentChanges &environment = {}) {
+    return run(words, work_, environment);
+  }
 
   static void store(const char *app, const char *key, const std::string &value) {
     ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, app, key, value.data(),
@@ -208,6 +228,43 @@ TEST_F(ProgramRun, WordsLongerThanAnyFieldAreCut) {
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.out, "");
   expectCleanRun(outcome);
+}
+
+// A display that cannot be used ends the program through the window system's failure path,
+// after one line that names the display; the headless backend is never a silent fallback.
+TEST_F(ProgramRun, ADisplayThatCannotBeUsedEndsTheProgram) {
+  struct Case {
+    EnvironmentChanges environment;
+    std::string firstLine;
+  };
+  const Case cases[] = {
+      {{"-TAMZEL_BACKEND", "-DISPLAY"},
+       "tamzel: no X display to show windows on: DISPLAY is not set"},
+      {{"-TAMZEL_BACKEND", "DISPLAY=:9999"}, "tamzel: cannot open the X display \":9999\""},
+      {{"TAMZEL_BACKEND=x11", "DISPLAY=:9999"}, "tamzel: cannot open the X display \":9999\""},
+      {{"TAMZEL_BACKEND=wayland"},
+       "tamzel: TAMZEL_BACKEND=\"wayland\" names no backend (\"x11\" or \"headless\")"},
+  };
+  for (const Case &c : cases) {
+    Outcome outcome = run({}, c.environment);
+    EXPECT_EQ(outcome.signal, SIGABRT) << c.firstLine;
+    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')), c.firstLine);
+    EXPECT_NE(outcome.err.find("hab = WinInitialize (0)"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+  }
+}
+
+// The options that end the program before its windows work without any display.
+TEST_F(ProgramRun, UsageAndResetNeedNoDisplay) {
+  const EnvironmentChanges noDisplay = {"-TAMZEL_BACKEND", "-DISPLAY"};
+  Outcome usage = run({"-?"}, noDisplay);
+  EXPECT_EQ(usage.exitCode, 0);
+  EXPECT_EQ(usage.out, kUsage);
+  EXPECT_EQ(usage.err, "");
+  Outcome reset = run({"-xr", "-gdiag"}, noDisplay);
+  EXPECT_EQ(reset.exitCode, 0);
+  EXPECT_EQ(reset.err, "");
+  EXPECT_EQ(stored(kTitle, "Version"), std::string(32, '\0'));
 }
 
 // The loader refuses to start the program when one of its libraries is missing, because the
