@@ -16,6 +16,8 @@ for f in "$src"/data/*.ttx "$src"/data/*.trx "$src"/data/*.hlp; do
   [[ -e "$data/$(basename "$f")" ]] || cp "$f" "$data/"
 done
 cd "$data"
+# The clock runs on the X display; a display that cannot be used ends it with a message.
+export TAMZEL_BACKEND=x11
 
 if [[ -n "${DISPLAY:-}" ]]; then
   exec "$src/build/bin/tamzel" "$@"
@@ -34,7 +36,6 @@ if [[ ! -s "$number_file" ]]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$number_file")"
-unset TAMZEL_BACKEND
 shot=${TAMZEL_SCREENSHOT:-$data/screen.png}
 echo "No display: running on private display $DISPLAY; screenshots every 5 s go to $shot"
 "$src/build/bin/tamzel" "$@" &

@@ -39,7 +39,7 @@ void VirtualDisplay::killServer() {
 }
 
 std::vector<std::string> VirtualDisplay::environment() const {
-  return {"DISPLAY=" + name_, "-TAMZEL_BACKEND"};
+  return {"DISPLAY=" + name_, "TAMZEL_BACKEND=x11"};
 }
 
 bool VirtualDisplay::startWindowManager() {

@@ -23,7 +23,7 @@ class VirtualDisplay {
   // False when Xvfb could not start (the test should fail or skip).
   bool ok() const { return connection_ != nullptr; }
   const std::string &name() const { return name_; }
-  // "DISPLAY=:N" and the removal of the headless choice, for a program started on it.
+  // "DISPLAY=:N" and the X11 backend, for a program started on it.
   std::vector<std::string> environment() const;
   Display *connection() const { return connection_; }
   int width() const { return width_; }
