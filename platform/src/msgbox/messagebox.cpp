@@ -1,6 +1,7 @@
-// WinMessageBox: a modal window with a caption strip, an icon, the word-wrapped text and a row
-// of buttons.  It can be moved by dragging its body.  A thread without a message queue (the
-// alarm scheduler) hands the box to the main thread, which shows it while the caller waits.
+// WinMessageBox: a standard window built on the controls: a modal window with a caption strip,
+// an icon, the word-wrapped text and a row of buttons.  It can be moved by dragging its body.
+// A thread without a message queue (the alarm scheduler) hands the box to the main thread,
+// which shows it while the caller waits.
 #include <cairo.h>
 
 #include <algorithm>
