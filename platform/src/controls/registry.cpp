@@ -2,10 +2,10 @@
 // registry.h and add one line here.
 #include "controls/registry.h"
 
+#include "core/session.h"
+
 namespace pm {
 namespace {
-
-using ClassRegistration = void (*)(HAB hab);
 
 constexpr ClassRegistration kSystemClasses[] = {
     registerFrameClass,   registerStaticClass,   registerButtonClass,     registerEntryFieldClass,
@@ -18,5 +18,13 @@ constexpr ClassRegistration kSystemClasses[] = {
 void registerSystemClasses(HAB hab) {
   for (ClassRegistration registerClass : kSystemClasses) registerClass(hab);
 }
+
+namespace {
+
+// Runs while the library loads, before any session can start.
+[[maybe_unused]] const bool kRegisteredWithTheSession =
+    (setSystemClassRegistration(registerSystemClasses), true);
+
+}  // namespace
 
 }  // namespace pm

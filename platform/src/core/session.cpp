@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 
-#include "controls/registry.h"
 #include "core/errors.h"
 #include "core/queue.h"
 #include "core/window.h"
@@ -21,6 +20,7 @@ std::atomic<Backend *> g_backend{nullptr};
 std::atomic<bool> g_usable{false};
 std::string g_failure;  // why the display cannot be used; written once by startSession
 double g_scale = 1.0;
+ClassRegistration g_systemClasses = nullptr;
 
 // Anchor blocks are per thread; the value only has to be non-zero and stable.
 constexpr HAB kAnchorBlock = 0x00A0;
@@ -45,10 +45,12 @@ bool startSession() {
       double v = std::strtod(s, nullptr);
       if (v >= 0.5 && v <= 8.0) g_scale = v;
     }
-    if (g_usable) registerSystemClasses(kAnchorBlock);
+    if (g_usable && g_systemClasses) g_systemClasses(kAnchorBlock);
   });
   return g_usable.load();
 }
+
+void setSystemClassRegistration(ClassRegistration registration) { g_systemClasses = registration; }
 
 bool sessionStarted() { return g_usable.load(); }
 

@@ -22,6 +22,11 @@ bool sessionStarted();
 // The session's backend, starting the session when none runs yet; a backend that does
 // nothing when the display could not be used.
 Backend &backend();
+// The system window classes (frame, static, button, ...) belong to the layer above the core:
+// the controls name their registration here while the library loads, and every session
+// registers them when it starts.
+using ClassRegistration = void (*)(HAB hab);
+void setSystemClassRegistration(ClassRegistration registration);
 // Rings the display's bell when a session runs, from any thread; nothing otherwise.
 void ringDisplayBell();
 // Pixels per 96-DPI pixel: the backend's display scale, or TAMZEL_SCALE when set.
