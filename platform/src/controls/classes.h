@@ -12,9 +12,5 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT valueSetWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-MRESULT helpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
-
-// Class names of the platform's own inner windows.
-#define WC_HELPTEXT "#helptext"
 
 }  // namespace pm::controls

@@ -10,7 +10,7 @@ namespace {
 constexpr ClassRegistration kSystemClasses[] = {
     registerFrameClass,   registerStaticClass,   registerButtonClass,     registerEntryFieldClass,
     registerListBoxClass, registerComboBoxClass, registerSpinButtonClass, registerValueSetClass,
-    registerSliderClass,  registerMenuClass,     registerHelpTextClass,
+    registerSliderClass,  registerMenuClass,
 };
 
 }  // namespace

@@ -18,6 +18,5 @@ void registerSpinButtonClass(HAB hab);
 void registerValueSetClass(HAB hab);
 void registerSliderClass(HAB hab);
 void registerMenuClass(HAB hab);
-void registerHelpTextClass(HAB hab);
 
 }  // namespace pm

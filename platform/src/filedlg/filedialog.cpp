@@ -1,7 +1,7 @@
 // The standard file dialog: a modal dialog that lists the folders of the current folder and
 // the files matching the mask, lets the user walk folders and type a name, and answers the
-// chosen file's full path.  It is a dialog template of the platform's own resources, built
-// from the platform's controls.
+// chosen file's full path.  It is built from its own dialog template (filedialogtemplate.cpp)
+// and the platform's controls.
 #include "pm/filedialog.h"
 
 #include <dirent.h>
@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/platformresources.h"
+#include "core/dialog.h"
+#include "filedlg/filedialogtemplate.h"
 #include "help/helpmanager.h"
 #include "pm/dos.h"
 #include "pm/window.h"
@@ -24,8 +25,6 @@
 namespace pm::filedlg {
 
 namespace {
-
-using namespace pm::controls;
 
 struct FileDialog {
   PFILEDLG fd = nullptr;
@@ -247,16 +246,14 @@ MRESULT fileDialogProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace pm::filedlg
 
 using namespace pm::filedlg;
-using pm::controls::kFileDialogId;
-using pm::controls::platformModule;
 
 PMAPI HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
   if (!pfild) return 0;
   FileDialog state;
   state.fd = pfild;
   pfild->lReturn = DID_CANCEL;
-  HWND dlg = WinLoadDlg(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, fileDialogProc,
-                        platformModule(), kFileDialogId, &state);
+  HWND dlg = pm::createDialog(hwndParent ? hwndParent : HWND_DESKTOP, hwndOwner, fileDialogProc, 0,
+                              kFileDialogTemplate, &state);
   if (!dlg) return 0;
   WinProcessDlg(dlg);
   WinDestroyWindow(dlg);

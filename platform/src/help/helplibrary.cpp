@@ -1,11 +1,11 @@
 #include "help/helplibrary.h"
 
-#include "boundedfile.h"
-
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <sstream>
+
+#include "boundedfile.h"
 
 namespace pm::help {
 

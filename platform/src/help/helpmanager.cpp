@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/classes.h"
-#include "controls/platformresources.h"
+#include "core/dialog.h"
 #include "core/helphook.h"
 #include "help/helplibrary.h"
+#include "help/helpwindowtemplate.h"
 #include "pm/help.h"
 #include "pm/resources.h"
 #include "pm/window.h"
@@ -20,7 +20,6 @@ namespace pm::help {
 namespace {
 
 constexpr PCSZ kInstanceClass = "#helpinstance";
-using namespace pm::controls;
 
 struct Instance {
   HWND hwnd = 0;
@@ -98,9 +97,11 @@ void fillContents(Instance &in) {
   }
 }
 
-// The help window is a modeless dialog of the platform's own resources, centred on the screen.
+// The help window is a modeless dialog from its own template, centred on the screen.
 void createWindow(Instance &in) {
-  in.window = WinLoadDlg(HWND_DESKTOP, 0, helpWindowProc, platformModule(), kHelpWindowId, &in);
+  static const bool registered = (registerHelpTextClass(0), true);
+  (void)registered;
+  in.window = createDialog(HWND_DESKTOP, 0, helpWindowProc, 0, kHelpWindowTemplate, &in);
   if (!in.window) return;
   WinSetWindowText(in.window, in.title.c_str());
   fillContents(in);

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "controls/classes.h"
 #include "controls/controlkit.h"
-#include "controls/registry.h"
+#include "help/helpwindowtemplate.h"
 
-namespace pm::controls {
+namespace pm::help {
+
+using namespace pm::controls;
 
 namespace {
 
@@ -140,8 +141,6 @@ void paint(HWND hwnd, HelpText &t) {
   WinEndPaint(hps);
 }
 
-}  // namespace
-
 MRESULT helpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   HelpText *t = stateOf<HelpText>(hwnd);
   if (msg == WM_CREATE) {
@@ -201,8 +200,10 @@ MRESULT helpTextWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-}  // namespace pm::controls
+}  // namespace
 
-void pm::registerHelpTextClass(HAB hab) {
-  WinRegisterClass(hab, WC_HELPTEXT, controls::helpTextWndProc, 0, sizeof(void *));
+void registerHelpTextClass(HAB hab) {
+  WinRegisterClass(hab, kHelpTextClass, helpTextWndProc, 0, sizeof(void *));
 }
+
+}  // namespace pm::help
