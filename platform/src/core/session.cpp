@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/displaybell.h"
 #include "core/errors.h"
 #include "core/queue.h"
 #include "core/window.h"

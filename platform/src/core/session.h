@@ -27,8 +27,6 @@ Backend &backend();
 // registers them when it starts.
 using ClassRegistration = void (*)(HAB hab);
 void setSystemClassRegistration(ClassRegistration registration);
-// Rings the display's bell when a session runs, from any thread; nothing otherwise.
-void ringDisplayBell();
 // Pixels per 96-DPI pixel: the backend's display scale, or TAMZEL_SCALE when set.
 double displayScale();
 SIZEL screenSize();

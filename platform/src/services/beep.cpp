@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/session.h"
+#include "base/displaybell.h"
 #include "pm/dos.h"
 
 namespace pm {
