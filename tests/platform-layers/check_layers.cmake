@@ -1,0 +1,30 @@
+cmake_minimum_required(VERSION 3.20)
+
+# Fails when a source of the platform layer includes a header of a folder that its own folder
+# may not use.  Each folder lists the folders above it: what they offer is built on it.
+set(above_base core gpi controls msgbox filedlg help services backend)
+set(above_core controls msgbox filedlg help)
+set(above_gpi controls msgbox filedlg help)
+set(above_services core gpi controls msgbox filedlg help backend)
+set(above_backend core gpi controls msgbox filedlg help services)
+set(above_controls msgbox filedlg help)
+
+set(failures "")
+foreach(folder base core gpi services backend controls)
+  file(GLOB_RECURSE sources ${SOURCES}/${folder}/*.h ${SOURCES}/${folder}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^#include \"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([^/\"]+)/.*$" "\\1" used "${line}")
+      if(used IN_LIST above_${folder})
+        file(RELATIVE_PATH name ${SOURCES} ${source})
+        list(APPEND failures "${name}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "includes against the layers:\n  ${text}")
+endif()
