@@ -11,7 +11,7 @@ cmake --build "$src/build" -j "$(nproc)"
 # with the installed defaults on first start (existing files are never overwritten).
 data=${XDG_DATA_HOME:-$HOME/.local/share}/tamzel
 mkdir -p "$data"
-for f in "$src"/data/*.ttx "$src"/data/*.trx "$src"/data/*.hlp; do
+for f in "$src"/data/*.ttx "$src"/data/*.trx "$src"/data/*.hlp "$src"/data/*.wav; do
   [[ -e "$f" ]] || continue
   [[ -e "$data/$(basename "$f")" ]] || cp "$f" "$data/"
 done
