@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "base/rect.h"
+#include "controls/classes.h"
 #include "controls/control.h"
-#include "controls/registry.h"
+#include "controls/painter.h"
 #include "core/window.h"
 #include "gpi/bitmap.h"
 #include "gpi/ps.h"
 
-namespace pm {
+namespace pm::controls {
 namespace {
 
 struct ButtonState {
@@ -304,7 +305,9 @@ void release(HWND hwnd, ButtonState &s, bool inside) {
   if (clicked) kindOf(hwnd).click(hwnd, s, true);
 }
 
-MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+}  // namespace
+
+MRESULT buttonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ButtonState *s = stateOf<ButtonState>(hwnd);
   switch (msg) {
     case WM_CREATE:
@@ -419,10 +422,8 @@ MRESULT buttonProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-}  // namespace
-
 void registerButtonClass(HAB hab) {
-  WinRegisterClass(hab, WC_BUTTON, buttonProc, 0, sizeof(void *));
+  WinRegisterClass(hab, WC_BUTTON, buttonWndProc, 0, sizeof(void *));
 }
 
-}  // namespace pm
+}  // namespace pm::controls

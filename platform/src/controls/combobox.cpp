@@ -7,8 +7,8 @@
 #include <string>
 
 #include "controls/classes.h"
-#include "controls/controlkit.h"
-#include "controls/registry.h"
+#include "controls/control.h"
+#include "controls/painter.h"
 
 namespace pm::controls {
 
@@ -78,16 +78,11 @@ void takeListSelection(HWND hwnd, ComboBox &c) {
 }
 
 void paint(HWND hwnd, ComboBox &c) {
-  HPS hps = beginPaint(hwnd);
+  HPS hps = beginControlPaint(hwnd);
   if (!hps) return;
   if (kind(hwnd) != CBS_SIMPLE) {
-    RECTL b = buttonRect(hwnd);
-    fillRect(hps, b, kFaceRgb);
-    drawBevel(hps, b, listShowing(c));
-    LONG cx = (b.xLeft + b.xRight) / 2, cy = (b.yBottom + b.yTop) / 2;
-    LONG color = isEnabled(hwnd) ? kTextRgb : kDisabledTextRgb;
-    for (LONG i = 0; i < 4; ++i)
-      fillRect(hps, RECTL{cx - 3 + i, cy + 1 - i, cx + 4 - i, cy + 2 - i}, color);
+    ULONG color = isEnabled(hwnd) ? kWindowText : kDisabledText;
+    arrowButton(hps, buttonRect(hwnd), Arrow::kDown, 4, listShowing(c), color);
   }
   WinEndPaint(hps);
 }
@@ -141,7 +136,6 @@ MRESULT onCreate(HWND hwnd, MPARAM mp2) {
   LONG cx = cs ? cs->cx : 100, cy = cs ? cs->cy : 60;
   LONG entryHeight = 18;
   if (HPS hps = WinGetPS(hwnd)) {
-    preparePs(hwnd, hps);
     entryHeight = lineHeight(hps) + 6;
     WinReleasePS(hps);
   }
@@ -245,8 +239,8 @@ MRESULT comboBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-}  // namespace pm::controls
-
-void pm::registerComboBoxClass(HAB hab) {
-  WinRegisterClass(hab, WC_COMBOBOX, controls::comboBoxWndProc, 0, sizeof(void *));
+void registerComboBoxClass(HAB hab) {
+  WinRegisterClass(hab, WC_COMBOBOX, comboBoxWndProc, 0, sizeof(void *));
 }
+
+}  // namespace pm::controls

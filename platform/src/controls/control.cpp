@@ -1,22 +1,59 @@
 #include "controls/control.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "core/presparams.h"
 #include "core/session.h"
-#include "core/window.h"
-#include "gpi/ps.h"
 
-namespace pm {
+namespace pm::controls {
+
+namespace {
+
+// The index form of a colour parameter, 0 for those without one.
+ULONG indexFormOf(ULONG ppId) {
+  switch (ppId) {
+    case PP_FOREGROUNDCOLOR:
+      return PP_FOREGROUNDCOLORINDEX;
+    case PP_BACKGROUNDCOLOR:
+      return PP_BACKGROUNDCOLORINDEX;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+ULONG colorParam(HWND hwnd, ULONG ppId, ULONG fallback, bool inherit) {
+  const ULONG indexId = indexFormOf(ppId);
+  if (!inherit && !hasOwnPresParam(hwnd, ppId) && !(indexId && hasOwnPresParam(hwnd, indexId)))
+    return fallback;
+  return presColor(hwnd, ppId, indexId, fallback);
+}
+
+ULONG foregroundColor(HWND hwnd, ULONG fallback) {
+  return colorParam(hwnd, PP_FOREGROUNDCOLOR, fallback);
+}
+
+ULONG backgroundColor(HWND hwnd, ULONG fallback) {
+  return colorParam(hwnd, PP_BACKGROUNDCOLOR, fallback);
+}
+
+ULONG ownBackgroundColor(HWND hwnd, ULONG fallback) {
+  return colorParam(hwnd, PP_BACKGROUNDCOLOR, fallback, false);
+}
+
+ULONG borderColor(HWND hwnd, ULONG fallback) { return colorParam(hwnd, PP_BORDERCOLOR, fallback); }
 
 MRESULT notifyOwner(HWND control, USHORT code, MPARAM mp2) {
   WindowPtr w = findWindow(control);
   if (!w || !w->owner || isRoot(w->owner)) return 0;
   return WinSendMsg(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, code), mp2);
+}
+
+void notifyFocusChange(HWND control, MPARAM mp2, USHORT gained, USHORT lost) {
+  notifyOwner(control, SHORT1FROMMP(mp2) ? gained : lost, MPFROMHWND(control));
 }
 
 void commandOwner(HWND control, USHORT source, bool pointer) {
@@ -27,85 +64,10 @@ void commandOwner(HWND control, USHORT source, bool pointer) {
   WinPostMsg(target, WM_COMMAND, MPFROMSHORT(w->id), MPFROM2SHORT(source, pointer ? TRUE : FALSE));
 }
 
-void notifyFocusChange(HWND control, MPARAM mp2, USHORT gained, USHORT lost) {
-  notifyOwner(control, SHORT1FROMMP(mp2) ? gained : lost, MPFROMHWND(control));
-}
-
-ULONG foregroundColor(HWND hwnd, ULONG fallback) {
-  return presColor(hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, fallback);
-}
-
-ULONG backgroundColor(HWND hwnd, ULONG fallback) {
-  return presColor(hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, fallback);
-}
-
-ULONG ownBackgroundColor(HWND hwnd, ULONG fallback) {
-  if (!hasOwnPresParam(hwnd, PP_BACKGROUNDCOLOR) && !hasOwnPresParam(hwnd, PP_BACKGROUNDCOLORINDEX))
-    return fallback;
-  return backgroundColor(hwnd, fallback);
-}
-
-ULONG borderColor(HWND hwnd, ULONG fallback) {
-  return presColor(hwnd, PP_BORDERCOLOR, 0, fallback);
-}
-
-HPS beginControlPaint(HWND hwnd, RECTL *rect) {
-  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
-  if (rect) WinQueryWindowRect(hwnd, rect);
-  return hps;
-}
-
-void fillRect(HPS hps, const RECTL &r, ULONG rgb) {
-  RECTL copy = r;
-  WinFillRect(hps, &copy, static_cast<LONG>(rgb));
-}
-
-void frameRect(HPS hps, const RECTL &r, ULONG rgb, LONG width) {
-  RECTL copy = r;
-  WinDrawBorder(hps, &copy, width, width, static_cast<LONG>(rgb), 0, 0);
-}
-
-void bevel(HPS hps, const RECTL &r, bool raised, LONG width) {
-  ULONG topLeft = raised ? kLightEdge : kShadowEdge;
-  ULONG bottomRight = raised ? kShadowEdge : kLightEdge;
-  for (LONG i = 0; i < width; ++i) {
-    RECTL e = inset(r, i);
-    fillRect(hps, RECTL{e.xLeft, e.yTop - 1, e.xRight, e.yTop}, topLeft);
-    fillRect(hps, RECTL{e.xLeft, e.yBottom, e.xLeft + 1, e.yTop}, topLeft);
-    fillRect(hps, RECTL{e.xLeft, e.yBottom, e.xRight, e.yBottom + 1}, bottomRight);
-    fillRect(hps, RECTL{e.xRight - 1, e.yBottom, e.xRight, e.yTop}, bottomRight);
-  }
-}
-
-void focusFrame(HPS hps, const RECTL &r) {
-  auto ps = findPS(hps);
-  if (!ps || isEmpty(r)) return;
-  cairo_save(ps->cr);
-  ps->setSource(0x000000);
-  double dash = 1.0;
-  cairo_set_dash(ps->cr, &dash, 1, 0);
-  cairo_set_line_width(ps->cr, 1.0);
-  cairo_rectangle(ps->cr, ps->cx(r.xLeft) + 0.5, ps->cy(r.yTop) + 0.5, r.xRight - r.xLeft - 1,
-                  r.yTop - r.yBottom - 1);
-  cairo_stroke(ps->cr);
-  cairo_restore(ps->cr);
-}
-
-std::string windowText(HWND hwnd) {
-  LONG n = WinQueryWindowTextLength(hwnd);
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  WinQueryWindowText(hwnd, n + 1, text.data());
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
-
-LONG copyToBuffer(const std::string &text, char *buffer, size_t size) {
-  if (!buffer || size == 0) return 0;
-  size_t n = std::min(text.size(), size - 1);
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  return static_cast<LONG>(n);
+MRESULT passKeyToOwner(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+  if (!owner) return 0;
+  return WinSendMsg(owner, WM_CHAR, mp1, mp2);
 }
 
 bool isPointerMessage(ULONG msg) {
@@ -135,6 +97,41 @@ void releaseCapture(HWND hwnd) {
 
 bool isVirtualKeyDown(USHORT flags) { return (flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP); }
 
+POINTL pointFromMp(MPARAM mp1) {
+  return POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+}
+
+std::string textFromMp(MPARAM mp) {
+  const char *text = static_cast<const char *>(PVOIDFROMMP(mp));
+  return text ? std::string(text) : std::string();
+}
+
+RECTL windowRect(HWND hwnd) {
+  RECTL r{};
+  WinQueryWindowRect(hwnd, &r);
+  return r;
+}
+
+bool hasFocus(HWND hwnd) { return WinQueryFocus(HWND_DESKTOP) == hwnd; }
+
+bool isEnabled(HWND hwnd) { return WinIsWindowEnabled(hwnd) != FALSE; }
+
+std::string windowText(HWND hwnd) {
+  LONG n = WinQueryWindowTextLength(hwnd);
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  WinQueryWindowText(hwnd, n + 1, text.data());
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+LONG copyToBuffer(const std::string &text, char *buffer, size_t size) {
+  if (!buffer || size == 0) return 0;
+  size_t n = std::min(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<LONG>(n);
+}
+
 LONG scaled(LONG pixels) { return static_cast<LONG>(std::lround(pixels * displayScale())); }
 
-}  // namespace pm
+}  // namespace pm::controls

@@ -1,21 +1,22 @@
-// What the system control classes share: the system colours, owner notifications, painting
-// helpers, the per-window state, and the passing of input a control leaves alone to its parent.
+// What every control class shares: the system colours, the colours from presentation
+// parameters, how a control reports to its owner, its per-window state, and what it does with
+// the input it leaves alone.  Drawing is the painter's (controls/painter.h).  Sizes in this
+// folder are 96-DPI pixels, scaled with `scaled`.
 #pragma once
 
 #include <string>
 
 #include "base/rect.h"
 #include "core/window.h"
-#include "pm/graphics.h"
 #include "pm/window.h"
 
-namespace pm {
+namespace pm::controls {
 
-// System colours (RGB).
+// System colours (0x00RRGGBB).
 constexpr ULONG kDialogBackground = 0xCCCCCC;
-constexpr ULONG kButtonFace = 0xCCCCCC;
+constexpr ULONG kButtonFace = 0xCCCCCC;        // buttons, arrows, menus, sliders
+constexpr ULONG kWindowBackground = 0xFFFFFF;  // fields: entry, list, spin button
 constexpr ULONG kWindowText = 0x000000;
-constexpr ULONG kWindowBackground = 0xFFFFFF;
 constexpr ULONG kDisabledText = 0x808080;
 constexpr ULONG kLightEdge = 0xFFFFFF;
 constexpr ULONG kShadowEdge = 0x808080;
@@ -23,38 +24,24 @@ constexpr ULONG kBorder = 0x000000;
 constexpr ULONG kHiliteBackground = 0x000080;
 constexpr ULONG kHiliteText = 0xFFFFFF;
 
-// WM_CONTROL (id, code) with mp2 to the control's owner.
-MRESULT notifyOwner(HWND control, USHORT code, MPARAM mp2);
-// WM_COMMAND (id) from the control to its owner, with its source and whether the pointer
-// caused it.
-void commandOwner(HWND control, USHORT source, bool pointer);
-
-// The control's colours: its own or inherited parameter, else the fallback.
+// A colour presentation parameter of the control (its RGB or its index form), else fallback.
+// With inherit the parents' parameters count too; without it only the control's own (a field
+// or a button does not take the dialog's background).
+ULONG colorParam(HWND hwnd, ULONG ppId, ULONG fallback, bool inherit = true);
 ULONG foregroundColor(HWND hwnd, ULONG fallback);
 ULONG backgroundColor(HWND hwnd, ULONG fallback);
-// Only the control's own parameter counts (buttons do not take the dialog's background).
 ULONG ownBackgroundColor(HWND hwnd, ULONG fallback);
 ULONG borderColor(HWND hwnd, ULONG fallback);
 
-// WinBeginPaint with the space switched to RGB colours; rect receives the window rectangle.
-HPS beginControlPaint(HWND hwnd, RECTL *rect);
-void fillRect(HPS hps, const RECTL &r, ULONG rgb);
-// A frame of the given width inside r.
-void frameRect(HPS hps, const RECTL &r, ULONG rgb, LONG width);
-// A three-dimensional edge inside r: light top and left, dark bottom and right when raised.
-void bevel(HPS hps, const RECTL &r, bool raised, LONG width);
-// A dotted focus frame inside r.
-void focusFrame(HPS hps, const RECTL &r);
-
-// Sends WM_CONTROL with the gained or lost code, as WM_SETFOCUS's mp2 says, and the control's
-// handle to its owner.
+// WM_CONTROL (id, code) with mp2 to the control's owner; answers the owner's reply.
+MRESULT notifyOwner(HWND control, USHORT code, MPARAM mp2);
+// WM_CONTROL with the gained or lost code, as WM_SETFOCUS's mp2 says, and the control's handle.
 void notifyFocusChange(HWND control, MPARAM mp2, USHORT gained, USHORT lost);
-
-// The window's text, whatever its length.
-std::string windowText(HWND hwnd);
-// Copies text into a caller's buffer of size bytes, cut to fit and terminated; answers the
-// number of bytes copied, 0 without a buffer.
-LONG copyToBuffer(const std::string &text, char *buffer, size_t size);
+// WM_COMMAND (id) posted to the owner (or the parent), with its source and whether the
+// pointer caused it.
+void commandOwner(HWND control, USHORT source, bool pointer);
+// Hands a key the control does not use to its owner, so that dialogs see Tab, Enter, Escape.
+MRESULT passKeyToOwner(HWND hwnd, MPARAM mp1, MPARAM mp2);
 
 // Sends a pointer message to the parent, in the parent's coordinates.
 MRESULT passPointerToParent(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -67,6 +54,19 @@ MRESULT defaultControlProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void releaseCapture(HWND hwnd);
 // True for a virtual key going down (WM_CHAR flags).
 bool isVirtualKeyDown(USHORT flags);
+// The window point of a pointer message's mp1.
+POINTL pointFromMp(MPARAM mp1);
+// Text pointers from messages may be null; this turns them into a string safely.
+std::string textFromMp(MPARAM mp);
+
+RECTL windowRect(HWND hwnd);
+bool hasFocus(HWND hwnd);
+bool isEnabled(HWND hwnd);
+// The window's text, whatever its length.
+std::string windowText(HWND hwnd);
+// Copies text into a caller's buffer of size bytes, cut to fit and terminated; answers the
+// number of bytes copied, 0 without a buffer.
+LONG copyToBuffer(const std::string &text, char *buffer, size_t size);
 
 // The state of a control, kept in the window's class data (not in QWL_USER, which belongs to
 // the application and its subclass procedures): created in WM_CREATE, deleted in WM_DESTROY.
@@ -88,4 +88,4 @@ void releaseState(HWND hwnd) {
 // Scales a length in 96-DPI pixels by the display scale.
 LONG scaled(LONG pixels);
 
-}  // namespace pm
+}  // namespace pm::controls

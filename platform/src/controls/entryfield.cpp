@@ -6,8 +6,8 @@
 #include "base/utf8.h"
 #include "controls/classes.h"
 #include "controls/clipboard.h"
-#include "controls/controlkit.h"
-#include "controls/registry.h"
+#include "controls/control.h"
+#include "controls/painter.h"
 
 namespace pm::controls {
 
@@ -67,7 +67,6 @@ void scrollToCaret(HWND hwnd, EntryField &e) {
   LONG visible = area.xRight - area.xLeft;
   HPS hps = WinGetPS(hwnd);
   if (!hps) return;
-  preparePs(hwnd, hps);
   while (e.first < e.caret &&
          textWidth(hps, e.text.substr(e.first), e.caret - e.first) > visible - 1)
     e.first = nextBoundary(e.text, e.first);
@@ -113,7 +112,6 @@ size_t offsetAt(HWND hwnd, const EntryField &e, LONG x) {
   RECTL area = textArea(hwnd);
   HPS hps = WinGetPS(hwnd);
   if (!hps) return e.caret;
-  preparePs(hwnd, hps);
   std::string shown = e.text.substr(e.first);
   size_t best = 0;
   LONG target = x - area.xLeft;
@@ -128,16 +126,16 @@ size_t offsetAt(HWND hwnd, const EntryField &e, LONG x) {
 }
 
 void paint(HWND hwnd, EntryField &e) {
-  HPS hps = beginPaint(hwnd);
+  HPS hps = beginControlPaint(hwnd);
   if (!hps) return;
   RECTL r = windowRect(hwnd);
   bool enabled = isEnabled(hwnd);
   bool margin = WinQueryWindowULong(hwnd, QWL_STYLE) & ES_MARGIN;
-  fillRect(hps, r, presColor(hwnd, PP_BACKGROUNDCOLOR, kFieldRgb, false));
-  if (margin) drawBevel(hps, r, true);
+  fillRect(hps, r, colorParam(hwnd, PP_BACKGROUNDCOLOR, kWindowBackground, false));
+  if (margin) bevel(hps, r, false);
   RECTL area = textArea(hwnd);
-  LONG fore = enabled ? presColor(hwnd, PP_FOREGROUNDCOLOR, kTextRgb)
-                      : presColor(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledTextRgb);
+  ULONG fore = enabled ? colorParam(hwnd, PP_FOREGROUNDCOLOR, kWindowText)
+                       : colorParam(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledText);
   std::string shown = e.text.substr(std::min(e.first, e.text.size()));
   bool unreadable = WinQueryWindowULong(hwnd, QWL_STYLE) & ES_UNREADABLE;
   if (unreadable) shown = std::string(codePointCount(shown), '*');
@@ -150,9 +148,9 @@ void paint(HWND hwnd, EntryField &e) {
     LONG xb = std::min(area.xLeft + textWidth(hps, shown, b), area.xRight);
     if (xb > xa) {
       RECTL sel{xa, area.yBottom, xb, area.yTop};
-      fillRect(hps, sel, kHiliteBackRgb);
+      fillRect(hps, sel, kHiliteBackground);
       RECTL textRect{xa, area.yBottom, area.xRight, area.yTop};
-      drawText(hps, shown.substr(a, b - a), textRect, kHiliteTextRgb, DT_LEFT | DT_VCENTER);
+      drawText(hps, shown.substr(a, b - a), textRect, kHiliteText, DT_LEFT | DT_VCENTER);
     }
   }
   if (focused && !unreadable) {
@@ -362,8 +360,8 @@ MRESULT entryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-}  // namespace pm::controls
-
-void pm::registerEntryFieldClass(HAB hab) {
-  WinRegisterClass(hab, WC_ENTRYFIELD, controls::entryFieldWndProc, 0, sizeof(void *));
+void registerEntryFieldClass(HAB hab) {
+  WinRegisterClass(hab, WC_ENTRYFIELD, entryFieldWndProc, 0, sizeof(void *));
 }
+
+}  // namespace pm::controls

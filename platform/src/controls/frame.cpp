@@ -1,13 +1,13 @@
 // The frame class: the window of every dialog and top-level window of the program.  Frames
 // here have no title bar; a frame paints its background colour and, with FS_BORDER, a thin
 // border (FS_DLGBORDER: a raised edge).
+#include "controls/classes.h"
 #include "controls/control.h"
-#include "controls/registry.h"
+#include "controls/painter.h"
 
-namespace pm {
-namespace {
+namespace pm::controls {
 
-MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_PAINT: {
       RECTL r;
@@ -30,8 +30,8 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-}  // namespace
+void registerFrameClass(HAB hab) {
+  WinRegisterClass(hab, WC_FRAME, frameWndProc, 0, sizeof(void *));
+}
 
-void registerFrameClass(HAB hab) { WinRegisterClass(hab, WC_FRAME, frameProc, 0, sizeof(void *)); }
-
-}  // namespace pm
+}  // namespace pm::controls

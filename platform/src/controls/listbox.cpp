@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "controls/classes.h"
-#include "controls/controlkit.h"
-#include "controls/registry.h"
+#include "controls/control.h"
+#include "controls/painter.h"
 #include "core/window.h"
 
 namespace pm::controls {
@@ -18,6 +18,7 @@ namespace pm::controls {
 namespace {
 
 constexpr LONG kScrollWidth = 14;
+constexpr LONG kArrowRows = 4;  // the glyph of the scroll arrows
 
 struct Item {
   std::string text;
@@ -46,7 +47,6 @@ LONG itemHeight(HWND hwnd, ListBox &l) {
   HPS hps = WinGetPS(hwnd);
   LONG h = 14;
   if (hps) {
-    preparePs(hwnd, hps);
     h = lineHeight(hps) + 2;
     WinReleasePS(hps);
   }
@@ -115,31 +115,21 @@ ScrollGeometry scrollGeometry(HWND hwnd, ListBox &l) {
   return g;
 }
 
-void drawArrow(HPS hps, const RECTL &r, bool up) {
-  fillRect(hps, r, kFaceRgb);
-  drawBevel(hps, r, false);
-  LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;
-  for (LONG i = 0; i < 4; ++i) {
-    LONG y = up ? cy + 2 - i : cy - 2 + i;
-    fillRect(hps, RECTL{cx - i, y, cx + i + 1, y + 1}, kTextRgb);
-  }
-}
-
 void paint(HWND hwnd, ListBox &l) {
-  HPS hps = beginPaint(hwnd);
+  HPS hps = beginControlPaint(hwnd);
   if (!hps) return;
   RECTL r = windowRect(hwnd);
   bool enabled = isEnabled(hwnd);
-  LONG back = presColor(hwnd, PP_BACKGROUNDCOLOR, kFieldRgb, false);
-  LONG fore = enabled ? presColor(hwnd, PP_FOREGROUNDCOLOR, kTextRgb)
-                      : presColor(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledTextRgb);
-  LONG hiBack = presColor(hwnd, PP_HILITEBACKGROUNDCOLOR, kHiliteBackRgb);
-  LONG hiFore = presColor(hwnd, PP_HILITEFOREGROUNDCOLOR, kHiliteTextRgb);
+  ULONG back = colorParam(hwnd, PP_BACKGROUNDCOLOR, kWindowBackground, false);
+  ULONG fore = enabled ? colorParam(hwnd, PP_FOREGROUNDCOLOR, kWindowText)
+                       : colorParam(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledText);
+  ULONG hiBack = colorParam(hwnd, PP_HILITEBACKGROUNDCOLOR, kHiliteBackground);
+  ULONG hiFore = colorParam(hwnd, PP_HILITEFOREGROUNDCOLOR, kHiliteText);
   fillRect(hps, r, back);
   if (isDropDown(hwnd))
-    drawFrame(hps, r, kTextRgb);
+    frameRect(hps, r, kWindowText);
   else
-    drawBevel(hps, r, true);
+    bevel(hps, r, false);
   RECTL area = itemsArea(hwnd, l);
   LONG h = itemHeight(hwnd, l);
   bool focused = hasFocus(hwnd) || isDropDown(hwnd);
@@ -151,15 +141,15 @@ void paint(HWND hwnd, ListBox &l) {
     if (item.selected) fillRect(hps, cell, hiBack);
     RECTL textRect{cell.xLeft + 2, cell.yBottom, cell.xRight - 1, cell.yTop};
     drawText(hps, item.text, textRect, item.selected ? hiFore : fore, DT_LEFT | DT_VCENTER);
-    if (focused && i == l.cursor && !isDropDown(hwnd)) drawFocusMark(hps, cell);
+    if (focused && i == l.cursor && !isDropDown(hwnd)) focusFrame(hps, inset(cell, 1));
   }
   if (needsScrollBar(hwnd, l)) {
     ScrollGeometry g = scrollGeometry(hwnd, l);
     fillRect(hps, g.bar, 0xE0E0E0);
-    drawArrow(hps, g.up, true);
-    drawArrow(hps, g.down, false);
-    fillRect(hps, g.thumb, kFaceRgb);
-    drawBevel(hps, g.thumb, false);
+    arrowButton(hps, g.up, Arrow::kUp, kArrowRows, false, kWindowText);
+    arrowButton(hps, g.down, Arrow::kDown, kArrowRows, false, kWindowText);
+    fillRect(hps, g.thumb, kButtonFace);
+    bevel(hps, g.thumb, true);
   }
   WinEndPaint(hps);
 }
@@ -494,9 +484,9 @@ MRESULT listBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-}  // namespace pm::controls
-
-void pm::registerListBoxClass(HAB hab) {
-  WinRegisterClass(hab, WC_LISTBOX, controls::listBoxWndProc, 0, sizeof(void *));
+void registerListBoxClass(HAB hab) {
+  WinRegisterClass(hab, WC_LISTBOX, listBoxWndProc, 0, sizeof(void *));
   markPopupClass(WC_LISTBOX);
 }
+
+}  // namespace pm::controls

@@ -11,8 +11,8 @@
 
 #include "base/utf8.h"
 #include "controls/classes.h"
-#include "controls/controlkit.h"
-#include "controls/registry.h"
+#include "controls/control.h"
+#include "controls/painter.h"
 #include "core/window.h"
 #include "pm/resources.h"
 
@@ -108,7 +108,6 @@ LONG itemHeight(HWND hwnd, Menu &m) {
   HPS hps = WinGetPS(hwnd);
   LONG h = 16;
   if (hps) {
-    preparePs(hwnd, hps);
     h = lineHeight(hps) + 5;
     WinReleasePS(hps);
   }
@@ -126,7 +125,6 @@ SIZEL menuSize(HWND hwnd, Menu &m) {
   for (const Item &item : m.items) {
     height += heightOf(hwnd, m, item);
     if (hps && !(item.style & MIS_SEPARATOR)) {
-      preparePs(hwnd, hps);
       LONG at = -1;
       width = std::max(width, textWidth(hps, shownText(item.text, at)) + scaled(kMarkWidth) +
                                   scaled(kArrowWidth));
@@ -155,26 +153,26 @@ LONG itemAt(HWND hwnd, Menu &m, POINTL p) {
 }
 
 void paint(HWND hwnd, Menu &m) {
-  HPS hps = beginPaint(hwnd);
+  HPS hps = beginControlPaint(hwnd);
   if (!hps) return;
   RECTL r = windowRect(hwnd);
-  LONG face = presColor(hwnd, PP_BACKGROUNDCOLOR, kFaceRgb, false);
+  ULONG face = colorParam(hwnd, PP_BACKGROUNDCOLOR, kButtonFace, false);
   fillRect(hps, r, face);
-  drawBevel(hps, r, false);
+  bevel(hps, r, true);
   for (size_t i = 0; i < m.items.size(); ++i) {
     const Item &item = m.items[i];
     RECTL ir = itemRect(hwnd, m, i);
     if (item.style & MIS_SEPARATOR) {
       LONG y = (ir.yBottom + ir.yTop) / 2;
-      fillRect(hps, RECTL{ir.xLeft + 2, y, ir.xRight - 2, y + 1}, kDarkEdgeRgb);
-      fillRect(hps, RECTL{ir.xLeft + 2, y - 1, ir.xRight - 2, y}, kLightEdgeRgb);
+      fillRect(hps, RECTL{ir.xLeft + 2, y, ir.xRight - 2, y + 1}, kShadowEdge);
+      fillRect(hps, RECTL{ir.xLeft + 2, y - 1, ir.xRight - 2, y}, kLightEdge);
       continue;
     }
     bool hilited = static_cast<LONG>(i) == m.hilite;
-    if (hilited) fillRect(hps, ir, kHiliteBackRgb);
-    LONG color = (item.attr & MIA_DISABLED) ? kDisabledTextRgb
-                 : hilited                  ? kHiliteTextRgb
-                                            : presColor(hwnd, PP_FOREGROUNDCOLOR, kTextRgb);
+    if (hilited) fillRect(hps, ir, kHiliteBackground);
+    ULONG color = (item.attr & MIA_DISABLED) ? kDisabledText
+                  : hilited                  ? kHiliteText
+                                             : colorParam(hwnd, PP_FOREGROUNDCOLOR, kWindowText);
     LONG at = -1;
     std::string shown = shownText(item.text, at);
     RECTL textRect{ir.xLeft + scaled(kMarkWidth), ir.yBottom, ir.xRight - scaled(kArrowWidth),
@@ -680,7 +678,7 @@ PMAPI BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, 
   return TRUE;
 }
 
-void pm::registerMenuClass(HAB hab) {
+void pm::controls::registerMenuClass(HAB hab) {
   WinRegisterClass(hab, WC_MENU, menuWndProc, 0, sizeof(void *));
   markPopupClass(WC_MENU);
 }

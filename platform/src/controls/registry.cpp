@@ -1,10 +1,9 @@
-// The table of system window classes.  To add a class, declare its registration function in
-// registry.h and add one line here.
-#include "controls/registry.h"
-
+// The table of system window classes.  To add a class, declare its procedure and its
+// registration function in classes.h and add one line here.
+#include "controls/classes.h"
 #include "core/session.h"
 
-namespace pm {
+namespace pm::controls {
 namespace {
 
 constexpr ClassRegistration kSystemClasses[] = {
@@ -13,18 +12,14 @@ constexpr ClassRegistration kSystemClasses[] = {
     registerSliderClass,  registerMenuClass,
 };
 
-}  // namespace
-
-void registerSystemClasses(HAB hab) {
-  for (ClassRegistration registerClass : kSystemClasses) registerClass(hab);
-}
-
-namespace {
-
 // Runs while the library loads, before any session can start.
 [[maybe_unused]] const bool kRegisteredWithTheSession =
     (setSystemClassRegistration(registerSystemClasses), true);
 
 }  // namespace
 
-}  // namespace pm
+void registerSystemClasses(HAB hab) {
+  for (ClassRegistration registerClass : kSystemClasses) registerClass(hab);
+}
+
+}  // namespace pm::controls

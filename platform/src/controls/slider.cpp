@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "controls/classes.h"
-#include "controls/controlkit.h"
-#include "controls/registry.h"
+#include "controls/control.h"
+#include "controls/painter.h"
 
 namespace pm::controls {
 
@@ -84,42 +84,32 @@ void setPosition(HWND hwnd, Slider &s, LONG position, bool notifyAlways) {
     notifyOwner(hwnd, SLN_CHANGE, MPFROMLONG(pixelOf(hwnd, s, s.position)));
 }
 
-void paintButton(HPS hps, const RECTL &b, bool increase, bool pressed, LONG color) {
-  fillRect(hps, b, kFaceRgb);
-  drawBevel(hps, b, pressed);
-  LONG cx = (b.xLeft + b.xRight) / 2, cy = (b.yBottom + b.yTop) / 2;
-  for (LONG i = 0; i < 4; ++i) {
-    LONG x = increase ? cx + 1 - i : cx - 2 + i;
-    fillRect(hps, RECTL{x, cy - i, x + 1, cy + i + 1}, color);
-  }
-}
-
 void paint(HWND hwnd, Slider &s) {
-  HPS hps = beginPaint(hwnd);
+  HPS hps = beginControlPaint(hwnd);
   if (!hps) return;
   RECTL r = windowRect(hwnd);
   bool enabled = isEnabled(hwnd);
-  LONG color = enabled ? kTextRgb : kDisabledTextRgb;
-  fillRect(hps, r, presColor(hwnd, PP_BACKGROUNDCOLOR, kFaceRgb));
+  ULONG color = enabled ? kWindowText : kDisabledText;
+  fillRect(hps, r, colorParam(hwnd, PP_BACKGROUNDCOLOR, kButtonFace));
   LONG from = 0, length = 1;
   shaftSpan(hwnd, from, length);
   LONG mid = (r.yBottom + r.yTop) / 2;
   RECTL shaft{from, mid - 2, from + length + scaled(kArmWidth), mid + 2};
   fillRect(hps, shaft, 0xFFFFFF);
-  drawBevel(hps, shaft, true);
+  bevel(hps, shaft, false);
   // A tick under every position, when they stand far enough apart to be told from each other.
   bool ticks = s.positions > 1 && length / (s.positions - 1) >= 3;
   for (LONG p = 0; ticks && p < s.positions; ++p) {
     LONG x = from + pixelOf(hwnd, s, p) + scaled(kArmWidth) / 2;
-    fillRect(hps, RECTL{x, r.yBottom + 1, x + 1, mid - 3}, kDarkEdgeRgb);
+    fillRect(hps, RECTL{x, r.yBottom + 1, x + 1, mid - 3}, kShadowEdge);
   }
   RECTL arm = armRect(hwnd, s);
-  fillRect(hps, arm, kFaceRgb);
-  drawBevel(hps, arm, false);
-  if (hasFocus(hwnd)) drawFocusMark(hps, arm);
+  fillRect(hps, arm, kButtonFace);
+  bevel(hps, arm, true);
+  if (hasFocus(hwnd)) focusFrame(hps, inset(arm, 1));
   if (buttonWidth(hwnd)) {
-    paintButton(hps, buttonRect(hwnd, false), false, s.stepping < 0, color);
-    paintButton(hps, buttonRect(hwnd, true), true, s.stepping > 0, color);
+    arrowButton(hps, buttonRect(hwnd, false), Arrow::kLeft, 4, s.stepping < 0, color);
+    arrowButton(hps, buttonRect(hwnd, true), Arrow::kRight, 4, s.stepping > 0, color);
   }
   WinEndPaint(hps);
 }
@@ -252,8 +242,8 @@ MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-}  // namespace pm::controls
-
-void pm::registerSliderClass(HAB hab) {
-  WinRegisterClass(hab, WC_SLIDER, controls::sliderWndProc, 0, sizeof(void *));
+void registerSliderClass(HAB hab) {
+  WinRegisterClass(hab, WC_SLIDER, sliderWndProc, 0, sizeof(void *));
 }
+
+}  // namespace pm::controls

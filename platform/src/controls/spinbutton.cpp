@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "controls/classes.h"
-#include "controls/controlkit.h"
-#include "controls/registry.h"
+#include "controls/control.h"
+#include "controls/painter.h"
 
 namespace pm::controls {
 
@@ -22,6 +22,7 @@ constexpr ULONG kFirstRepeatMs = 400;
 constexpr ULONG kRepeatMs = 100;
 constexpr ULONG kFastestRepeatMs = 20;
 constexpr LONG kArrowWidth = 12;
+constexpr LONG kArrowRows = 3;  // the glyph of the two arrows, which share the height
 
 struct SpinButton {
   HWND entry = 0;
@@ -136,27 +137,16 @@ void stopSpinning(HWND hwnd, SpinButton &s) {
   notifyOwner(hwnd, SPBN_ENDSPIN, MPFROMLONG(s.value));
 }
 
-void paintArrow(HPS hps, const RECTL &r, bool up, bool pressed, bool enabled) {
-  fillRect(hps, r, kFaceRgb);
-  drawBevel(hps, r, pressed);
-  LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;
-  LONG color = enabled ? kTextRgb : kDisabledTextRgb;
-  for (LONG i = 0; i < 3; ++i) {
-    LONG y = up ? cy + 1 - i : cy - 1 + i;
-    fillRect(hps, RECTL{cx - i, y, cx + i + 1, y + 1}, color);
-  }
-}
-
 void paint(HWND hwnd, SpinButton &s) {
-  HPS hps = beginPaint(hwnd);
+  HPS hps = beginControlPaint(hwnd);
   if (!hps) return;
   RECTL r = windowRect(hwnd);
-  fillRect(hps, r, presColor(hwnd, PP_BACKGROUNDCOLOR, kFieldRgb, false));
-  if (!(style(hwnd) & SPBS_NOBORDER)) drawBevel(hps, r, true);
+  fillRect(hps, r, colorParam(hwnd, PP_BACKGROUNDCOLOR, kWindowBackground, false));
+  if (!(style(hwnd) & SPBS_NOBORDER)) bevel(hps, r, false);
   if (style(hwnd) & SPBS_MASTER) {
-    bool enabled = isEnabled(hwnd);
-    paintArrow(hps, arrowRect(hwnd, true), true, s.spinning > 0, enabled);
-    paintArrow(hps, arrowRect(hwnd, false), false, s.spinning < 0, enabled);
+    ULONG color = isEnabled(hwnd) ? kWindowText : kDisabledText;
+    arrowButton(hps, arrowRect(hwnd, true), Arrow::kUp, kArrowRows, s.spinning > 0, color);
+    arrowButton(hps, arrowRect(hwnd, false), Arrow::kDown, kArrowRows, s.spinning < 0, color);
   }
   WinEndPaint(hps);
 }
@@ -341,8 +331,8 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-}  // namespace pm::controls
-
-void pm::registerSpinButtonClass(HAB hab) {
-  WinRegisterClass(hab, WC_SPINBUTTON, controls::spinButtonWndProc, 0, sizeof(void *));
+void registerSpinButtonClass(HAB hab) {
+  WinRegisterClass(hab, WC_SPINBUTTON, spinButtonWndProc, 0, sizeof(void *));
 }
+
+}  // namespace pm::controls

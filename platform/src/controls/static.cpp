@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "base/rect.h"
+#include "controls/classes.h"
 #include "controls/control.h"
-#include "controls/registry.h"
+#include "controls/painter.h"
 #include "core/window.h"
 #include "gpi/bitmap.h"
 #include "gpi/ps.h"
 
-namespace pm {
+namespace pm::controls {
 namespace {
 
 struct StaticState {
@@ -193,7 +194,9 @@ constexpr StaticPainter kPainters[] = {
     paintRect,    paintRect,     paintRect, paintRect,   paintRect,
 };
 
-MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+}  // namespace
+
+MRESULT staticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   StaticState *s = stateOf<StaticState>(hwnd);
   switch (msg) {
     case WM_CREATE:
@@ -244,11 +247,9 @@ MRESULT staticProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-}  // namespace
-
 void registerStaticClass(HAB hab) {
-  WinRegisterClass(hab, WC_STATIC, staticProc, 0, sizeof(void *));
+  WinRegisterClass(hab, WC_STATIC, staticWndProc, 0, sizeof(void *));
   setClassPointerFilter(WC_STATIC, [](const Window &w) { return kindOf(w.style) == SS_GROUPBOX; });
 }
 
-}  // namespace pm
+}  // namespace pm::controls

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "controls/classes.h"
-#include "controls/controlkit.h"
-#include "controls/registry.h"
+#include "controls/control.h"
+#include "controls/painter.h"
 
 namespace pm::controls {
 
@@ -56,18 +56,18 @@ RECTL cellRect(HWND hwnd, const ValueSet &v, USHORT row, USHORT column) {
 }
 
 void paint(HWND hwnd, ValueSet &v) {
-  HPS hps = beginPaint(hwnd);
+  HPS hps = beginControlPaint(hwnd);
   if (!hps) return;
   RECTL r = windowRect(hwnd);
   bool enabled = isEnabled(hwnd);
-  fillRect(hps, r, presColor(hwnd, PP_BACKGROUNDCOLOR, kFaceRgb));
+  fillRect(hps, r, colorParam(hwnd, PP_BACKGROUNDCOLOR, kButtonFace));
   if (WinQueryWindowULong(hwnd, QWL_STYLE) & VS_BORDER) {
-    drawBevel(hps, r, true);
-    drawBevel(hps, RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1}, false);
+    bevel(hps, r, false);
+    bevel(hps, inset(r, 1), true);
   }
-  LONG fore = presColor(hwnd, PP_FOREGROUNDCOLOR, kTextRgb);
-  LONG disabled = presColor(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledTextRgb);
-  LONG hilite = presColor(hwnd, PP_HILITEBACKGROUNDCOLOR, kHiliteBackRgb);
+  ULONG fore = colorParam(hwnd, PP_FOREGROUNDCOLOR, kWindowText);
+  ULONG disabled = colorParam(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledText);
+  ULONG hilite = colorParam(hwnd, PP_HILITEBACKGROUNDCOLOR, kHiliteBackground);
   for (USHORT row = 1; row <= v.rows; ++row)
     for (USHORT column = 1; column <= v.columns; ++column) {
       Cell &c = cell(v, row, column);
@@ -76,12 +76,9 @@ void paint(HWND hwnd, ValueSet &v) {
       if (!c.text.empty())
         drawText(hps, c.text, cr, itemEnabled ? fore : disabled, DT_CENTER | DT_VCENTER);
       if (row == v.selRow && column == v.selColumn) {
-        drawFrame(hps, cr, enabled ? hilite : disabled);
-        drawFrame(hps, RECTL{cr.xLeft + 1, cr.yBottom + 1, cr.xRight - 1, cr.yTop - 1},
-                  enabled ? hilite : disabled);
+        frameRect(hps, cr, enabled ? hilite : disabled, 2);
       }
-      if (hasFocus(hwnd) && row == v.curRow && column == v.curColumn)
-        drawFocusMark(hps, RECTL{cr.xLeft + 1, cr.yBottom + 1, cr.xRight - 1, cr.yTop - 1});
+      if (hasFocus(hwnd) && row == v.curRow && column == v.curColumn) focusFrame(hps, inset(cr, 2));
     }
   WinEndPaint(hps);
 }
@@ -207,8 +204,8 @@ MRESULT valueSetWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-}  // namespace pm::controls
-
-void pm::registerValueSetClass(HAB hab) {
-  WinRegisterClass(hab, WC_VALUESET, controls::valueSetWndProc, 0, sizeof(void *));
+void registerValueSetClass(HAB hab) {
+  WinRegisterClass(hab, WC_VALUESET, valueSetWndProc, 0, sizeof(void *));
 }
+
+}  // namespace pm::controls

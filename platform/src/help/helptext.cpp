@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/controlkit.h"
+#include "controls/control.h"
+#include "controls/painter.h"
 #include "help/helpwindowtemplate.h"
 
 namespace pm::help {
@@ -86,7 +87,6 @@ LONG rowsShown(HWND hwnd, HPS hps) {
 void scrollBy(HWND hwnd, HelpText &t, LONG lines) {
   HPS hps = WinGetPS(hwnd);
   if (!hps) return;
-  preparePs(hwnd, hps);
   layout(hwnd, t, hps);
   LONG maxTop = std::max<LONG>(0, static_cast<LONG>(t.lines.size()) - rowsShown(hwnd, hps));
   if (lines == kToStart || lines == kToEnd) lines = lines == kToStart ? -t.top : maxTop;
@@ -101,7 +101,6 @@ void scrollBy(HWND hwnd, HelpText &t, LONG lines) {
 LONG pageSize(HWND hwnd) {
   HPS hps = WinGetPS(hwnd);
   if (!hps) return 1;
-  preparePs(hwnd, hps);
   LONG rows = rowsShown(hwnd, hps);
   WinReleasePS(hps);
   return std::max<LONG>(1, rows - 1);
@@ -111,17 +110,16 @@ void paint(HWND hwnd, HelpText &t) {
   RECTL update{};
   HPS hps = WinBeginPaint(hwnd, 0, &update);
   if (!hps) return;
-  preparePs(hwnd, hps);
   layout(hwnd, t, hps);
   RECTL r = windowRect(hwnd);
-  fillRect(hps, r, kFieldRgb);
-  drawBevel(hps, r, true);
+  fillRect(hps, r, kWindowBackground);
+  bevel(hps, r, false);
   LONG h = lineHeight(hps);
   LONG y = r.yTop - scaled(kMargin);
   for (size_t i = static_cast<size_t>(t.top); i < t.lines.size() && y - h >= r.yBottom; ++i) {
     RECTL line{r.xLeft + scaled(kMargin), y - h, r.xRight - scaled(kMargin) - scaled(kStripWidth),
                y};
-    drawText(hps, t.lines[i], line, i < t.titleLines ? kHiliteBackRgb : kTextRgb,
+    drawText(hps, t.lines[i], line, i < t.titleLines ? kHiliteBackground : kWindowText,
              DT_LEFT | DT_VCENTER);
     y -= h;
   }
@@ -134,10 +132,10 @@ void paint(HWND hwnd, HelpText &t) {
     LONG thumb = std::max<LONG>(8, length * rows / total);
     LONG offset = (length - thumb) * t.top / std::max<LONG>(1, total - rows);
     RECTL knob{strip.xLeft, strip.yTop - offset - thumb, strip.xRight, strip.yTop - offset};
-    fillRect(hps, knob, kFaceRgb);
-    drawBevel(hps, knob, false);
+    fillRect(hps, knob, kButtonFace);
+    bevel(hps, knob, true);
   }
-  if (hasFocus(hwnd)) drawFocusMark(hps, r);
+  if (hasFocus(hwnd)) focusFrame(hps, inset(r, 1));
   WinEndPaint(hps);
 }
 

@@ -15,6 +15,7 @@
 
 #include "base/utf8.h"
 #include "controls/control.h"
+#include "controls/painter.h"
 #include "core/dialog.h"
 #include "core/errors.h"
 #include "core/queue.h"
@@ -25,6 +26,10 @@
 
 namespace pm {
 namespace {
+
+using controls::beginControlPaint;
+using controls::fillRect;
+using controls::scaled;
 
 constexpr const char *kMessageBoxClass = "#messagebox";
 constexpr ULONG kCaptionColor = 0x000080;

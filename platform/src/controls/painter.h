@@ -1,0 +1,41 @@
+// The painter of the controls: every control draws through these, so that they look alike
+// and a change of the look is made in one place.  Colours are 0x00RRGGBB; the presentation
+// space must be in RGB mode (beginControlPaint does that).
+#pragma once
+
+#include <string>
+
+#include "pm/graphics.h"
+#include "pm/window.h"
+
+namespace pm::controls {
+
+// WinBeginPaint with the space switched to RGB colours (it has the window's font already);
+// rect, when given, receives the window rectangle.  0 when the window cannot paint.
+HPS beginControlPaint(HWND hwnd, RECTL *rect = nullptr);
+
+void fillRect(HPS hps, const RECTL &r, ULONG rgb);
+// A frame of the given width just inside r.
+void frameRect(HPS hps, const RECTL &r, ULONG rgb, LONG width = 1);
+// A three-dimensional edge just inside r: light top and left with dark bottom and right when
+// raised, the reverse when sunken (a pressed button, a field).
+void bevel(HPS hps, const RECTL &r, bool raised, LONG width = 1);
+// A dotted focus frame on the edge of r.
+void focusFrame(HPS hps, const RECTL &r);
+
+// One line of text, clipped to r, with the DT_* flags.
+void drawText(HPS hps, const std::string &text, const RECTL &r, ULONG rgb, ULONG flags);
+// Width in pixels of the first `bytes` bytes of text in the space's font.
+LONG textWidth(HPS hps, const std::string &text, size_t bytes);
+LONG textWidth(HPS hps, const std::string &text);
+// Height of one text line in the space's font.
+LONG lineHeight(HPS hps);
+
+enum class Arrow { kUp, kDown, kLeft, kRight };
+// A solid triangle of `rows` rows (96-DPI pixels) pointing the arrow's way, centred in r.
+void arrowGlyph(HPS hps, const RECTL &r, Arrow arrow, LONG rows, ULONG rgb);
+// An arrow button (scroll bar ends, spin button, slider buttons, the drop-down button): the
+// face, a raised edge (sunken while pressed) and the glyph.
+void arrowButton(HPS hps, const RECTL &r, Arrow arrow, LONG rows, bool pressed, ULONG rgb);
+
+}  // namespace pm::controls
