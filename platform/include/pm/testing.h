@@ -32,13 +32,21 @@ PMAPI ULONG PmQueryIdleWakeups(void);
 typedef void (*PFNPMDISPATCHHOOK)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, BOOL fDone);
 PMAPI void PmSetDispatchHook(PFNPMDISPATCHHOOK hook);
 
-/* Input at screen (desktop) coordinates, through the same hit-testing as a real backend. */
+/* Input at screen (desktop) coordinates, through the same hit-testing as a real backend.  The
+ * PmQueue calls put the events into the display thread's queue as the display's own events
+ * arrive, and nothing more: a loop (WinGetMsg, WinPeekMsg, PmProcessPending) delivers them
+ * after the sent and posted messages.  The PmInject calls queue the same events and, on the
+ * display thread, then process everything that is due (PmProcessPending), so that the input
+ * has been delivered when they return. */
 #define PM_MOUSE_MOVE 0
 #define PM_MOUSE_DOWN 1
 #define PM_MOUSE_UP 2
-PMAPI void PmInjectMouse(LONG x, LONG y, ULONG button /* 1 or 2, 0 for a move */, ULONG action);
+PMAPI void PmQueueMouse(LONG x, LONG y, ULONG button /* 1 or 2, 0 for a move */, ULONG action);
+/* A key's press and release: vk is VK_* or 0; ch the character (a code point) or 0; fl
+ * KC_SHIFT, KC_CTRL... */
+PMAPI void PmQueueKey(ULONG vk, ULONG ch, ULONG fl);
+PMAPI void PmInjectMouse(LONG x, LONG y, ULONG button, ULONG action);
 PMAPI void PmInjectClick(LONG x, LONG y, ULONG button);
-/* A key: vk is VK_* or 0; ch the character (UTF-8 code point) or 0; fl KC_SHIFT, KC_CTRL... */
 PMAPI void PmInjectKey(ULONG vk, ULONG ch, ULONG fl);
 PMAPI void PmInjectText(PCSZ utf8);
 

@@ -628,6 +628,9 @@ typedef struct _ERRINFO {
 #define PMERR_INVALID_INI_FILE_HANDLE 0x1011
 #define PMERR_INI_WRITE_FAILED 0x1012
 #define PMERR_NOT_FOUND 0x1013
+/* A call made on a thread that may not make it (windows on the screen belong to the display
+ * thread, the first thread with a message queue). */
+#define PMERR_WRONG_THREAD 0x1014
 
 /* ---- Creation ---- */
 typedef struct _CREATESTRUCT {

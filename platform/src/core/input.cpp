@@ -1,6 +1,9 @@
 #include "core/input.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "base/clock.h"
 #include "base/utf8.h"
@@ -13,11 +16,25 @@
 namespace pm {
 namespace {
 
-HWND g_focus = 0;
-HWND g_active = 0;
-HWND g_capture = 0;
-POINTL g_pointer{0, 0};
+// The input state belongs to the display thread, which alone writes it; other threads read it.
+std::atomic<HWND> g_focus{0};
+std::atomic<HWND> g_active{0};
+std::atomic<HWND> g_capture{0};
+// The pointer's desktop position at the latest event, both halves in one word so that any
+// thread (a post stamps its message with it) reads a position that was.
+std::atomic<uint64_t> g_pointer{0};
 
+void storePointer(POINTL p) {
+  g_pointer.store(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 |
+                  static_cast<uint32_t>(p.y));
+}
+
+POINTL loadPointer() {
+  const uint64_t v = g_pointer.load();
+  return POINTL{static_cast<int32_t>(v >> 32), static_cast<int32_t>(v & 0xFFFFFFFFu)};
+}
+
+// Display thread only.
 struct LastPress {
   HWND hwnd = 0;
   int button = 0;
@@ -28,6 +45,9 @@ struct LastPress {
 
 constexpr ULONG kDoubleClickMs = 500;
 constexpr LONG kDoubleClickDistance = 4;
+// Input waiting for a loop that does not run (a program busy for a long time) stops growing
+// here; later events are dropped, as a display server drops what its client does not read.
+constexpr size_t kMaxWaitingInput = 4096;
 
 bool contains(const Window &w, POINTL p) {
   return p.x >= w.x && p.x < w.x + w.cx && p.y >= w.y && p.y < w.y + w.cy;
@@ -44,8 +64,8 @@ HWND topLevelAt(POINTL desk) {
 }
 
 void setActive(HWND top) {
-  if (top == g_active) return;
-  HWND old = g_active;
+  HWND old = g_active.load();
+  if (top == old) return;
   g_active = top;
   if (WindowPtr o = findWindow(old))
     callWindowProc(o, WM_ACTIVATE, MPFROMLONG(FALSE), MPFROMHWND(top));
@@ -55,65 +75,126 @@ void setActive(HWND top) {
   }
 }
 
+// Runs fn on the display thread, or here when there is none (then nothing else uses the
+// backend or the input state).
+void onDisplay(const std::function<void()> &fn) {
+  if (!callOnDisplayThread(fn)) fn();
+}
+
+// A window that the input state may name: one of the display thread's.  Records the error.
+bool belongsToDisplayThread(const Window &w) {
+  if (w.queue && w.queue == mainQueue()) return true;
+  setError(PMERR_WRONG_THREAD, "Focus and capture go to windows of the display thread only");
+  return false;
+}
+
+// Appends an event of the display to the display thread's input.  A move after a move over the
+// same window replaces it: only the latest position of a run matters.
+void queueInput(const InputEvent &e) {
+  std::shared_ptr<Queue> q = mainQueue();
+  if (!q) return;
+  std::deque<InputEvent> &input = q->input;
+  if (!e.key && e.button == 0 && !input.empty()) {
+    InputEvent &last = input.back();
+    if (!last.key && last.button == 0 && last.target == e.target) {
+      last = e;
+      return;
+    }
+  }
+  if (input.size() < kMaxWaitingInput) input.push_back(e);
+}
+
+// The message an input event becomes now; false when no window takes it any more.
+bool translateInput(const InputEvent &e, QMSG *out) {
+  if (e.key) {
+    HWND target = g_focus.load();
+    if (!target || !findWindow(target) || (e.top && !isDescendant(target, e.top)))
+      target = e.top ? e.top : g_active.load();
+    WindowPtr w = findWindow(target);
+    if (!w || isRoot(target) || w->destroying || !isEnabledInTree(*w)) return false;
+    if (e.vk == VK_F1) {
+      if (e.flags & KC_KEYUP) return false;
+      *out = QMSG{
+          target,    WM_HELP, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE), e.time,
+          e.desktop, 0};
+      return true;
+    }
+    ULONG kc = e.flags;
+    if (e.vk) kc |= KC_VIRTUALKEY;
+    if (e.ch) kc |= KC_CHAR;
+    *out = QMSG{target,    WM_CHAR, MPFROMSH2CH(kc, 1, 0), MPFROM2SHORT(e.ch, e.vk), e.time,
+                e.desktop, 0};
+    return true;
+  }
+  HWND target = g_capture.load();
+  WindowPtr w = findWindow(target);
+  if (!target || !w || w->destroying) {
+    // No capture: the window the event arrived for, while it can still take input.
+    target = e.target;
+    w = findWindow(target);
+    if (!w || isRoot(target) || w->destroying || !isShowingInTree(*w) || !isEnabledInTree(*w))
+      return false;
+  }
+  ULONG msg = WM_MOUSEMOVE;
+  if (e.button == 1)
+    msg = e.down ? (e.doubleClick ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN) : WM_BUTTON1UP;
+  else if (e.button == 2)
+    msg = e.down ? (e.doubleClick ? WM_BUTTON2DBLCLK : WM_BUTTON2DOWN) : WM_BUTTON2UP;
+  POINTL origin = originOnDesktop(*w);
+  *out = QMSG{target,
+              msg,
+              MPFROM2SHORT(e.desktop.x - origin.x, e.desktop.y - origin.y),
+              MPFROM2SHORT(0, e.flags),
+              e.time,
+              e.desktop,
+              0};
+  return true;
+}
+
 class CoreSink : public EventSink {
  public:
   void pointerEvent(HWND top, POINTL desktop, int button, bool down, bool doubleClick,
                     ULONG keyFlags, ULONG timeMs) override {
-    g_pointer = desktop;
-    setMessageContext(desktop, timeMs);
-    HWND target = 0;
-    if (g_capture && findWindow(g_capture)) {
-      target = g_capture;
-    } else {
+    storePointer(desktop);
+    HWND target = g_capture.load();
+    if (!target || !findWindow(target)) {
       if (!top || !findWindow(top)) top = topLevelAt(desktop);
       WindowPtr t = findWindow(top);
       if (!t) return;
       target = windowFromPoint(top, POINTL{desktop.x - t->x, desktop.y - t->y}, true, true);
-      WindowPtr w = findWindow(target);
-      if (!w || !isEnabledInTree(*w)) return;  // disabled, or the owner of a modal dialog
+      if (!findWindow(target)) return;
     }
-    WindowPtr w = findWindow(target);
-    if (!w) return;
-    ULONG msg = WM_MOUSEMOVE;
-    if (button == 1 || button == 2) {
-      bool dbl = false;
-      if (down) {
-        dbl = doubleClick ||
-              (g_lastPress.valid && g_lastPress.hwnd == target && g_lastPress.button == button &&
-               timeMs - g_lastPress.time <= kDoubleClickMs &&
-               std::labs(desktop.x - g_lastPress.pos.x) <= kDoubleClickDistance &&
-               std::labs(desktop.y - g_lastPress.pos.y) <= kDoubleClickDistance);
-        // A double click ends the pair: the next press starts a new one.
-        g_lastPress = dbl ? LastPress{} : LastPress{target, button, timeMs, desktop, true};
-        HWND wTop = topLevelOf(target);
-        if (wTop && wTop != g_active) setActive(wTop);
-      }
-      if (button == 1)
-        msg = down ? (dbl ? WM_BUTTON1DBLCLK : WM_BUTTON1DOWN) : WM_BUTTON1UP;
-      else
-        msg = down ? (dbl ? WM_BUTTON2DBLCLK : WM_BUTTON2DOWN) : WM_BUTTON2UP;
+    InputEvent e;
+    e.top = top;
+    e.target = target;
+    e.desktop = desktop;
+    e.button = (button == 1 || button == 2) ? button : 0;
+    e.down = e.button && down;
+    e.flags = keyFlags;
+    e.time = timeMs;
+    if (e.down) {
+      e.doubleClick =
+          doubleClick ||
+          (g_lastPress.valid && g_lastPress.hwnd == target && g_lastPress.button == button &&
+           timeMs - g_lastPress.time <= kDoubleClickMs &&
+           std::labs(desktop.x - g_lastPress.pos.x) <= kDoubleClickDistance &&
+           std::labs(desktop.y - g_lastPress.pos.y) <= kDoubleClickDistance);
+      // A double click ends the pair: the next press starts a new one.
+      g_lastPress = e.doubleClick ? LastPress{} : LastPress{target, button, timeMs, desktop, true};
     }
-    POINTL origin = originOnDesktop(*w);
-    callWindowProc(w, msg, MPFROM2SHORT(desktop.x - origin.x, desktop.y - origin.y),
-                   MPFROM2SHORT(0, keyFlags));
+    queueInput(e);
   }
 
   void keyEvent(HWND top, ULONG vk, ULONG ch, ULONG flags, ULONG timeMs) override {
-    setMessageContext(g_pointer, timeMs);
-    HWND target = g_focus;
-    if (!target || !findWindow(target) || (top && !isDescendant(target, top)))
-      target = top ? top : g_active;
-    WindowPtr w = findWindow(target);
-    if (!w || !isEnabledInTree(*w)) return;
-    if (vk == VK_F1) {
-      if (!(flags & KC_KEYUP))
-        callWindowProc(w, WM_HELP, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
-      return;
-    }
-    ULONG kc = flags;
-    if (vk) kc |= KC_VIRTUALKEY;
-    if (ch) kc |= KC_CHAR;
-    callWindowProc(w, WM_CHAR, MPFROMSH2CH(kc, 1, 0), MPFROM2SHORT(ch, vk));
+    InputEvent e;
+    e.key = true;
+    e.top = top;
+    e.desktop = loadPointer();
+    e.vk = vk;
+    e.ch = ch;
+    e.flags = flags;
+    e.time = timeMs;
+    queueInput(e);
   }
 
   void focusEvent(HWND top, bool gained) override {
@@ -150,11 +231,56 @@ CoreSink &sink() {
 
 ULONG nowMs() { return static_cast<ULONG>(clockMonotonicMs()); }
 
+// A pointer event from a test, as the display would report it (display thread).
+void queuePointer(POINTL p, ULONG button, ULONG action) {
+  backend().setPointerPosition(p);
+  HWND capture = g_capture.load();
+  HWND top = capture ? topLevelOf(capture) : 0;
+  if (!top) top = topLevelAt(p);
+  int b = (action == PM_MOUSE_MOVE) ? 0 : static_cast<int>(button);
+  sink().pointerEvent(top, p, b, action == PM_MOUSE_DOWN, false, 0, nowMs());
+}
+
+// A key from a test: its press and its release, for the focus window.
+void queueKey(ULONG vk, ULONG ch, ULONG fl) {
+  sink().keyEvent(0, vk, ch, fl & ~KC_KEYUP, nowMs());
+  sink().keyEvent(0, vk, ch, fl | KC_KEYUP, nowMs());
+}
+
+// Injected input is delivered before the injection returns, with whatever else is due, as a
+// loop would deliver it; on another thread the display thread's own loop does that.
+void deliverInjected() {
+  if (onDisplayThread()) processPending();
+}
+
 }  // namespace
 
 void dispatchBackendEvents() { backend().dispatchEvents(sink()); }
 
-POINTL currentPointerPos() { return g_pointer; }
+bool takeInput(Queue &q, QMSG *out, HWND filter, ULONG first, ULONG last, bool remove) {
+  for (auto it = q.input.begin(); it != q.input.end();) {
+    QMSG m;
+    if (!translateInput(*it, &m)) {
+      it = q.input.erase(it);
+      continue;
+    }
+    if (!messageMatches(m, filter, first, last)) {
+      ++it;
+      continue;
+    }
+    const bool press = !it->key && it->down;
+    if (remove) q.input.erase(it);
+    *out = m;
+    if (remove && press) {
+      HWND top = topLevelOf(m.hwnd);
+      if (top && top != g_active.load()) setActive(top);
+    }
+    return true;
+  }
+  return false;
+}
+
+POINTL currentPointerPos() { return loadPointer(); }
 
 HWND windowFromPoint(HWND parent, POINTL pt, bool children, bool forInput) {
   std::lock_guard<std::recursive_mutex> lock(treeLock());
@@ -172,20 +298,23 @@ HWND windowFromPoint(HWND parent, POINTL pt, bool children, bool forInput) {
 }
 
 void forgetWindowInput(HWND hwnd) {
-  if (g_focus && isDescendant(g_focus, hwnd)) {
-    HWND old = g_focus;
+  // Only windows of the display thread ever hold the focus, the capture or the activation.
+  if (!onDisplayThread()) return;
+  HWND focus = g_focus.load();
+  if (focus && isDescendant(focus, hwnd)) {
     g_focus = 0;
-    if (WindowPtr o = findWindow(old)) callWindowProc(o, WM_SETFOCUS, MPVOID, MPFROMLONG(FALSE));
+    if (WindowPtr o = findWindow(focus)) callWindowProc(o, WM_SETFOCUS, MPVOID, MPFROMLONG(FALSE));
   }
-  if (g_capture && isDescendant(g_capture, hwnd)) {
+  HWND capture = g_capture.load();
+  if (capture && isDescendant(capture, hwnd)) {
     g_capture = 0;
     backend().grabPointer(0, false);
   }
-  if (g_active == hwnd) g_active = 0;
+  if (g_active.load() == hwnd) g_active = 0;
 }
 
 void topLevelShown(HWND top) {
-  if (top == g_active) backend().setFocus(top);
+  if (top == g_active.load()) backend().setFocus(top);
 }
 
 }  // namespace pm
@@ -193,55 +322,74 @@ void topLevelShown(HWND top) {
 using namespace pm;
 
 PMAPI BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
+  BOOL result = FALSE;
+  if (!onDisplayThread()) {
+    if (!callOnDisplayThread([&] { result = WinSetFocus(HWND_DESKTOP, hwndSetFocus); }))
+      setError(PMERR_NO_MSG_QUEUE, "No thread shows windows");
+    return result;
+  }
   if (hwndSetFocus == HWND_DESKTOP || hwndSetFocus == 0) {
-    HWND old = g_focus;
-    g_focus = 0;
+    HWND old = g_focus.exchange(0);
     if (WindowPtr o = findWindow(old)) callWindowProc(o, WM_SETFOCUS, MPVOID, MPFROMLONG(FALSE));
     return TRUE;
   }
   WindowPtr w = checkWindow(hwndSetFocus);
-  if (!w || isRoot(hwndSetFocus)) return FALSE;
-  if (g_focus == hwndSetFocus) return TRUE;
-  HWND old = g_focus;
+  if (!w || isRoot(hwndSetFocus) || !belongsToDisplayThread(*w)) return FALSE;
+  HWND old = g_focus.load();
+  if (old == hwndSetFocus) return TRUE;
   g_focus = hwndSetFocus;
   if (WindowPtr o = findWindow(old))
     callWindowProc(o, WM_SETFOCUS, MPFROMHWND(hwndSetFocus), MPFROMLONG(FALSE));
   HWND top = topLevelOf(hwndSetFocus);
   if (WindowPtr t = findWindow(top)) t->focusChild = hwndSetFocus;
   if (top) setActive(top);
-  if (g_focus == hwndSetFocus) callWindowProc(w, WM_SETFOCUS, MPFROMHWND(old), MPFROMLONG(TRUE));
+  if (g_focus.load() == hwndSetFocus)
+    callWindowProc(w, WM_SETFOCUS, MPFROMHWND(old), MPFROMLONG(TRUE));
   return TRUE;
 }
 
 PMAPI HWND WinQueryFocus(HWND) {
-  if (g_focus && !findWindow(g_focus)) g_focus = 0;
-  return g_focus;
+  HWND focus = g_focus.load();
+  return findWindow(focus) ? focus : 0;
 }
 
 PMAPI HWND WinQueryActiveWindow(HWND) {
-  if (g_active && !findWindow(g_active)) g_active = 0;
-  return g_active;
+  HWND active = g_active.load();
+  return findWindow(active) ? active : 0;
 }
 
 PMAPI BOOL WinSetActiveWindow(HWND, HWND hwnd) {
+  BOOL result = FALSE;
+  if (!onDisplayThread()) {
+    if (!callOnDisplayThread([&] { result = WinSetActiveWindow(HWND_DESKTOP, hwnd); }))
+      setError(PMERR_NO_MSG_QUEUE, "No thread shows windows");
+    return result;
+  }
   HWND top = topLevelOf(hwnd);
   if (!top) {
     setInvalidWindowError(hwnd);
     return FALSE;
   }
+  WindowPtr t = findWindow(top);
+  if (!t || !belongsToDisplayThread(*t)) return FALSE;
   setActive(top);
-  if (!g_focus || !isDescendant(g_focus, top)) {
-    WindowPtr t = findWindow(top);
-    HWND focus = (t && t->focusChild && isDescendant(t->focusChild, top)) ? t->focusChild : top;
-    WinSetFocus(HWND_DESKTOP, focus);
+  HWND focus = g_focus.load();
+  if (!focus || !isDescendant(focus, top)) {
+    HWND next = (t->focusChild && isDescendant(t->focusChild, top)) ? t->focusChild : top;
+    WinSetFocus(HWND_DESKTOP, next);
   }
   return TRUE;
 }
 
 PMAPI BOOL WinSetCapture(HWND, HWND hwnd) {
+  BOOL result = FALSE;
+  if (!onDisplayThread()) {
+    if (!callOnDisplayThread([&] { result = WinSetCapture(HWND_DESKTOP, hwnd); }))
+      setError(PMERR_NO_MSG_QUEUE, "No thread shows windows");
+    return result;
+  }
   if (hwnd == 0 || hwnd == HWND_DESKTOP) {
-    HWND old = g_capture;
-    g_capture = 0;
+    HWND old = g_capture.exchange(0);
     if (old) {
       backend().grabPointer(0, false);
       if (WindowPtr o = findWindow(old)) callWindowProc(o, WM_CAPTURECHANGED, MPVOID, MPVOID);
@@ -249,15 +397,15 @@ PMAPI BOOL WinSetCapture(HWND, HWND hwnd) {
     return TRUE;
   }
   WindowPtr w = checkWindow(hwnd);
-  if (!w || isRoot(hwnd)) return FALSE;
+  if (!w || isRoot(hwnd) || !belongsToDisplayThread(*w)) return FALSE;
   g_capture = hwnd;
   backend().grabPointer(topLevelOf(hwnd), false);
   return TRUE;
 }
 
 PMAPI HWND WinQueryCapture(HWND) {
-  if (g_capture && !findWindow(g_capture)) g_capture = 0;
-  return g_capture;
+  HWND capture = g_capture.load();
+  return findWindow(capture) ? capture : 0;
 }
 
 PMAPI BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
@@ -265,39 +413,46 @@ PMAPI BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
     setError(PMERR_INVALID_PARAMETER, "No point to fill");
     return FALSE;
   }
-  startSession();
-  *pptl = backend().pointerPosition();
+  if (!requireSession()) return FALSE;
+  POINTL p{0, 0};
+  onDisplay([&p] { p = backend().pointerPosition(); });
+  *pptl = p;
   return TRUE;
 }
 
 PMAPI BOOL WinSetPointerPos(HWND, LONG x, LONG y) {
-  startSession();
-  g_pointer = POINTL{x, y};
-  backend().setPointerPosition(g_pointer);
+  if (!requireSession()) return FALSE;
+  onDisplay([x, y] {
+    storePointer(POINTL{x, y});
+    backend().setPointerPosition(POINTL{x, y});
+  });
   return TRUE;
 }
 
+PMAPI void PmQueueMouse(LONG x, LONG y, ULONG button, ULONG action) {
+  if (!startSession()) return;
+  callOnDisplayThread([=] { queuePointer(POINTL{x, y}, button, action); });
+}
+
+PMAPI void PmQueueKey(ULONG vk, ULONG ch, ULONG fl) {
+  if (!startSession()) return;
+  callOnDisplayThread([=] { queueKey(vk, ch, fl); });
+}
+
 PMAPI void PmInjectMouse(LONG x, LONG y, ULONG button, ULONG action) {
-  startSession();
-  POINTL p{x, y};
-  backend().setPointerPosition(p);
-  HWND top = g_capture ? topLevelOf(g_capture) : 0;
-  if (!top) top = topLevelAt(p);
-  int b = (action == PM_MOUSE_MOVE) ? 0 : static_cast<int>(button);
-  sink().pointerEvent(top, p, b, action == PM_MOUSE_DOWN, false, 0, nowMs());
+  PmQueueMouse(x, y, button, action);
+  deliverInjected();
 }
 
 PMAPI void PmInjectClick(LONG x, LONG y, ULONG button) {
-  PmInjectMouse(x, y, button, PM_MOUSE_DOWN);
-  PmInjectMouse(x, y, button, PM_MOUSE_UP);
+  PmQueueMouse(x, y, button, PM_MOUSE_DOWN);
+  PmQueueMouse(x, y, button, PM_MOUSE_UP);
+  deliverInjected();
 }
 
 PMAPI void PmInjectKey(ULONG vk, ULONG ch, ULONG fl) {
-  startSession();
-  HWND top = g_focus ? topLevelOf(g_focus) : g_active;
-  sink().keyEvent(top, vk, ch, fl & ~KC_KEYUP, nowMs());
-  top = g_focus ? topLevelOf(g_focus) : g_active;
-  sink().keyEvent(top, vk, ch, fl | KC_KEYUP, nowMs());
+  PmQueueKey(vk, ch, fl);
+  deliverInjected();
 }
 
 PMAPI void PmInjectText(PCSZ utf8) {

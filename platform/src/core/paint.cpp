@@ -87,13 +87,14 @@ void paintTopLevel(HWND topHandle) {
   backend().present(topHandle, r.x, r.y, r.width, r.height);
 }
 
-bool paintPending(Queue &q) {
+bool paintPending(Queue &q, HWND filter) {
   std::vector<HWND> dirty;
   {
     std::lock_guard<std::recursive_mutex> lock(treeLock());
     for (HWND h : desktopWindow().children) {
       WindowPtr w = findWindow(h);
-      if (w && w->queue.get() == &q && w->hasDirty && (w->style & WS_VISIBLE) && w->updateEnabled)
+      if (w && w->queue.get() == &q && w->hasDirty && (w->style & WS_VISIBLE) && w->updateEnabled &&
+          (!filter || isDescendant(h, filter)))
         dirty.push_back(h);
     }
   }

@@ -14,8 +14,9 @@ namespace pm {
 void invalidateWindowRect(const Window &w, const RECTL &r);
 // Marks the window's whole rectangle for repainting.
 void invalidateWindowArea(const Window &w);
-// Repaints every top-level window of the queue that needs it; true when it painted.
-bool paintPending(Queue &q);
+// Repaints every top-level window of the queue that needs it (with a filter, those that are
+// the filter window or its descendants); true when it painted.
+bool paintPending(Queue &q, HWND filter = 0);
 // Repaints one top-level window now (WinUpdateWindow and screenshots).
 void paintTopLevel(HWND top);
 

@@ -38,12 +38,6 @@ void drainWakeFd(Queue &q) {
   }
 }
 
-bool matches(const QMSG &m, HWND filter, ULONG first, ULONG last) {
-  if (filter && m.hwnd != filter && !isDescendant(m.hwnd, filter)) return false;
-  if (first == 0 && last == 0) return true;
-  return m.msg >= first && m.msg <= last;
-}
-
 void endCall(CrossThreadCall &call, bool abandoned) {
   {
     std::lock_guard<std::mutex> lock(call.mutex);
@@ -80,7 +74,7 @@ bool takeDueTimer(Queue &q, QMSG *out, HWND filter, ULONG first, ULONG last, boo
   for (WindowTimer &t : q.timers) {
     if (t.due > now) continue;
     QMSG m{t.hwnd, WM_TIMER, MPFROMSHORT(t.id), MPVOID, static_cast<ULONG>(now), q.msgPos, 0};
-    if (!matches(m, filter, first, last)) continue;
+    if (!messageMatches(m, filter, first, last)) continue;
     if (remove) t.due = now + std::max<ULONG>(t.interval, 1);
     *out = m;
     return true;
@@ -119,6 +113,18 @@ std::shared_ptr<Queue> currentQueue() { return t_queue; }
 std::shared_ptr<Queue> mainQueue() {
   std::lock_guard<std::mutex> lock(g_queuesMutex);
   return g_mainQueue.lock();
+}
+
+bool onDisplayThread() { return t_queue && isMainThreadQueue(*t_queue); }
+
+bool callOnDisplayThread(const std::function<void()> &fn) {
+  return callOnQueueThread(mainQueue(), fn);
+}
+
+bool messageMatches(const QMSG &m, HWND filter, ULONG first, ULONG last) {
+  if (filter && m.hwnd != filter && !isDescendant(m.hwnd, filter)) return false;
+  if (first == 0 && last == 0) return true;
+  return m.msg >= first && m.msg <= last;
 }
 
 void wakeQueue(Queue &q) {
@@ -199,7 +205,7 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
       std::lock_guard<std::mutex> lock(q->mutex);
       seenPosts = q->posts;
       auto it = std::find_if(q->posted.begin(), q->posted.end(),
-                             [&](const QMSG &m) { return matches(m, filter, first, last); });
+                             [&](const QMSG &m) { return messageMatches(m, filter, first, last); });
       if (it != q->posted.end()) {
         *out = *it;
         if (remove) q->posted.erase(it);
@@ -209,8 +215,17 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
         return true;
       }
     }
+    if (takeInput(*q, out, filter, first, last, remove)) {
+      q->msgPos = out->ptl;
+      q->msgTime = out->time;
+      return true;
+    }
+    // Repainting delivers WM_PAINT at once, so a retrieval that leaves messages in the queue
+    // or that does not ask for WM_PAINT does not repaint.
+    if (remove && (first == 0 && last == 0 ? true : first <= WM_PAINT && WM_PAINT <= last) &&
+        paintPending(*q, filter))
+      continue;
     if (takeDueTimer(*q, out, filter, first, last, remove)) return true;
-    if (paintPending(*q)) continue;
     if (!wait) return false;
     // Say that the loop is going to sleep, then look once more for a post that came in since
     // the check above; a later post sees the flag and wakes the loop.

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/input.h"
 #include "pm/window.h"
 
 namespace pm {
@@ -51,14 +52,25 @@ struct Queue {
   std::deque<std::shared_ptr<CrossThreadCall>> calls;
   bool alive = true;
   std::vector<WindowTimer> timers;  // owner thread only
+  std::deque<InputEvent> input;     // owner thread only: the display's events, oldest first
   POINTL msgPos{};
   ULONG msgTime = 0;
   int modalDepth = 0;
 };
 
 std::shared_ptr<Queue> currentQueue();
-// The queue of the first thread that created one: the thread that runs the program's windows.
+// The queue of the first thread that created one: the display thread.  It runs the program's
+// windows, and it is the only thread that talks to the backend: windows on the screen (the
+// desktop's descendants) belong to it, other threads may own object windows only, and calls
+// from other threads that need the backend or the input state run on it.
 std::shared_ptr<Queue> mainQueue();
+bool onDisplayThread();
+// Runs fn on the display thread and waits for it (at once on that thread); false when there is
+// no display thread or it went away first.
+bool callOnDisplayThread(const std::function<void()> &fn);
+// Whether a message of the queue passes a retrieval's window filter (the window or one of its
+// descendants; 0 passes all) and message range (0, 0 passes all).
+bool messageMatches(const QMSG &m, HWND filter, ULONG first, ULONG last);
 void wakeQueue(Queue &q);
 bool postToQueue(Queue &q, const QMSG &msg);
 // Runs fn on the queue's thread and waits for it; false when the queue went away first.
