@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "boundedfile.h"
+#include "services/datafolder.h"
 
 namespace pm::help {
 
@@ -110,8 +111,10 @@ std::string findHelpLibrary(const std::string &name) {
     std::string path = std::string(dir) + "/" + name;
     if (isFile(path)) return path;
   }
-  std::string installed = std::string(TAMZEL_DATADIR) + "/" + name;
-  if (isFile(installed)) return installed;
+  if (std::string folder = installedDataFolder(); !folder.empty()) {
+    std::string installed = folder + "/" + name;
+    if (isFile(installed)) return installed;
+  }
   return std::string();
 }
 

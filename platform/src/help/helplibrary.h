@@ -35,7 +35,7 @@ inline constexpr size_t kHelpLibraryLimit = 4 * 1024 * 1024;
 bool readHelpLibrary(const std::string &path, HelpLibrary *library);
 
 // Where a help library of that name is: the name itself when it holds a "/", else the
-// current directory, then $TAMZEL_DATA_DIR, then the installed data directory.  Empty when
+// current directory, then $TAMZEL_DATA_DIR, then the installed data folder.  Empty when
 // it is nowhere.
 std::string findHelpLibrary(const std::string &name);
 
