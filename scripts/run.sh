@@ -7,20 +7,17 @@ bash "$src/scripts/deps.sh" build run
 cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMZEL_TESTS=OFF -DTAMZEL_BENCH=OFF >/dev/null
 cmake --build "$src/build" -j "$(nproc)"
 
-# The program reads its data files from the current folder: the user's data folder, seeded
-# with the installed defaults on first start (existing files are never overwritten).
-data=${XDG_DATA_HOME:-$HOME/.local/share}/tamzel
-mkdir -p "$data"
-for f in "$src"/data/*.ttx "$src"/data/*.trx "$src"/data/*.hlp "$src"/data/*.wav; do
-  [[ -e "$f" ]] || continue
-  [[ -e "$data/$(basename "$f")" ]] || cp "$f" "$data/"
-done
-cd "$data"
+# Installed into build/installed and started through its launcher, as the menu starts an
+# installed clock: in the user's data folder, seeded with the default files that it lacks
+# (existing files are never overwritten).
+prefix=$src/build/installed
+cmake --install "$src/build" --prefix "$prefix" >/dev/null
+launcher=$prefix/bin/tamzel
 # The clock runs on the X display; a display that cannot be used ends it with a message.
 export TAMZEL_BACKEND=x11
 
 if [[ -n "${DISPLAY:-}" ]]; then
-  exec "$src/build/bin/tamzel" "$@"
+  exec "$launcher" "$@"
 fi
 
 # No display: a private Xvfb, the clock on it, and a screenshot every few seconds.  Xvfb picks
@@ -36,9 +33,11 @@ if [[ ! -s "$number_file" ]]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$number_file")"
+data=${XDG_DATA_HOME:-$HOME/.local/share}/tamzel
+mkdir -p "$data"
 shot=${TAMZEL_SCREENSHOT:-$data/screen.png}
 echo "No display: running on private display $DISPLAY; screenshots every 5 s go to $shot"
-"$src/build/bin/tamzel" "$@" &
+"$launcher" "$@" &
 app=$!
 while kill -0 $app 2>/dev/null; do
   xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shot.tmp" 2>/dev/null && mv "$shot.tmp" "$shot"
