@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that a purpose needs (build, run, test), only those missing.
+# Installs the Debian packages that a purpose needs (build, run, test, package, pictures), only
+# those missing.
 # Idempotent: with everything present it only asks dpkg and returns.
 set -euo pipefail
 
@@ -8,7 +9,11 @@ build_pkgs=(build-essential cmake ninja-build pkg-config
   libregina3-dev regina-rexx fonts-liberation fonts-dejavu-core locales)
 run_pkgs=(xvfb x11-apps netpbm)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils netpbm
-  faketime openbox nlohmann-json3-dev)
+  faketime openbox nlohmann-json3-dev desktop-file-utils groff-base)
+# The Debian package (scripts/package.sh, .ci/package): shlibdeps and lintian.
+package_pkgs=(dpkg-dev lintian desktop-file-utils xvfb xdotool)
+# Redrawing pictures from their SVG sources (data/icons/make-icons.sh).
+pictures_pkgs=(librsvg2-bin)
 locales_needed=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8)
 
 want=("${build_pkgs[@]}")
@@ -17,7 +22,9 @@ for purpose in "$@"; do
     build) ;;
     run) want+=("${run_pkgs[@]}") ;;
     test) want+=("${test_pkgs[@]}") ;;
-    *) echo "deps.sh: unknown purpose '$purpose' (build, run, test)" >&2; exit 2 ;;
+    package) want+=("${package_pkgs[@]}") ;;
+    pictures) want+=("${pictures_pkgs[@]}") ;;
+    *) echo "deps.sh: unknown purpose '$purpose' (build, run, test, package, pictures)" >&2; exit 2 ;;
   esac
 done
 

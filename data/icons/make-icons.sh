@@ -5,7 +5,7 @@
 # uses. Small sizes are drawn from simpler variants of the same picture: the land, the grid
 # and most ticks would only blur at a few pixels, and their strokes get thicker so that the
 # outline, the bezel and the two hands stay sharp.
-#   bash data/icons/make-icons.sh      (needs rsvg-convert, Debian package librsvg2-bin)
+#   bash data/icons/make-icons.sh   (needs rsvg-convert: bash scripts/deps.sh pictures)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 sizes=(16 22 24 32 48 64 128 256)
@@ -104,7 +104,7 @@ SVG
 SVG
 }
 
-command -v rsvg-convert >/dev/null || { echo "make-icons.sh: rsvg-convert is missing (apt-get install librsvg2-bin)" >&2; exit 1; }
+command -v rsvg-convert >/dev/null || { echo "make-icons.sh: rsvg-convert is missing (bash scripts/deps.sh pictures)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 picture 3 1 >"$here/tamzel.svg"
