@@ -1,10 +1,12 @@
-// The national time and date style from "PM_National" and the zone name and offset from TZ.
+// The national time and date style from "PM_National" and the zone name and offset from TZ,
+// or from the system's zone when TZ is unset or names a zone file.
 #include "national.h"
 
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "pm/profile.h"
 
@@ -58,6 +60,27 @@ void scanTz(const char *value, char *abbrev, int32_t *offset) {
   *offset = static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
+// TZ names a zone file rather than a POSIX rule: ":Europe/Berlin", "Europe/Berlin",
+// "/usr/share/zoneinfo/Asia/Kolkata".  A rule ("CET-1", "EST5EDT", or a bare name such as
+// "UTC") holds no "/".
+bool namesZoneFile(const char *tz) { return tz[0] == ':' || std::strchr(tz, '/') != nullptr; }
+
+// The standard time of the process's zone as the C library gives it after tzset, cut as the
+// scan of a rule cuts it: at most three characters of the abbreviation and whole hours east of
+// UTC, so that Europe/Berlin gives what "CET-1CEST,M3.5.0,M10.5.0/3" gives ("CET", 1) and
+// Asia/Kolkata what "IST-5:30" gives ("IST", 5).
+void systemZone(char *abbrev, int32_t *offset) {
+  tzset();
+  const char *name = tzname[0] != nullptr ? tzname[0] : "";
+  size_t length = 0;
+  while (length < 3 && name[length] != '\0') {
+    abbrev[length] = name[length];
+    ++length;
+  }
+  abbrev[length] = '\0';
+  *offset = static_cast<int32_t>(-timezone / 3600);
+}
+
 }  // namespace
 
 uint8_t queryNationalSettings(NationalSettings *settings) {
@@ -68,7 +91,10 @@ uint8_t queryNationalSettings(NationalSettings *settings) {
 
   std::memset(settings->tzAbbrev, 0, sizeof settings->tzAbbrev);
   settings->tzOffset = -1;
-  if (const char *tz = std::getenv("TZ")) {
+  const char *tz = std::getenv("TZ");
+  if (tz == nullptr || namesZoneFile(tz)) {
+    systemZone(settings->tzAbbrev, &settings->tzOffset);
+  } else {
     scanTz(tz, settings->tzAbbrev, &settings->tzOffset);
     settings->tzOffset = -settings->tzOffset;  // whatever the scan matched
   }

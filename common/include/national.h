@@ -1,5 +1,6 @@
 // The national time and date style (profile section "PM_National") and the zone name and
-// offset of the TZ environment variable, in one record per deliverable.
+// offset of the TZ environment variable (or of the system's zone when TZ is unset or names a
+// zone file), in one record per deliverable.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@ struct NationalSettings {
   uint8_t iTime;      // 1 = 24-hour clock, 0 = 12-hour clock
   char s1159[3];      // text after times before noon
   char s2359[3];      // text after times from noon on
-  char tzAbbrev[24];  // leading zone name of TZ (at most 3 characters here)
+  char tzAbbrev[24];  // leading zone name of TZ, or of the system's standard time (at most 3)
   int32_t tzOffset;   // the number behind the name in TZ, negated: hours east of UTC
   char sDate[2];      // date separator
   uint8_t iDate;      // 0 = month-day-year, 1 = day-month-year, 2 = year-month-day

@@ -35,8 +35,6 @@ TEST_F(National, MissingKeysGiveTheDefaults) {
   EXPECT_EQ(settings.iTime, 1);
   EXPECT_STREQ(settings.s1159, "");
   EXPECT_STREQ(settings.s2359, "");
-  EXPECT_STREQ(settings.tzAbbrev, "");
-  EXPECT_EQ(settings.tzOffset, -1);
   EXPECT_STREQ(settings.sDate, "/");
   EXPECT_EQ(settings.iDate, 0);
 }
@@ -87,13 +85,28 @@ INSTANTIATE_TEST_SUITE_P(
                     TzCase{std::string(300, 'Z'), "ZZZ", 1},
                     TzCase{"ABC" + std::string(297, '7'), "ABC", -INT32_MAX}));
 
-TEST_F(National, WithoutTzTheZoneIsEmpty) {
+// A TZ that names a zone file, or none at all, takes the standard time of that zone as the C
+// library reads it, cut as the scan of the zone's POSIX rule would cut it.
+INSTANTIATE_TEST_SUITE_P(
+    ZoneFiles, TzScan,
+    testing::Values(TzCase{"Europe/Berlin", "CET", 1}, TzCase{":Europe/Berlin", "CET", 1},
+                    TzCase{"/usr/share/zoneinfo/Europe/Berlin", "CET", 1},
+                    TzCase{"Asia/Kolkata", "IST", 5}, TzCase{"America/New_York", "EST", -5},
+                    TzCase{":America/St_Johns", "NST", -3}, TzCase{"Asia/Dubai", "+04", 4},
+                    TzCase{"Australia/Adelaide", "ACS", 9}));
+
+// Without TZ the zone is the system's, the one /etc/localtime names.
+TEST_F(National, WithoutTzTheZoneIsTheSystems) {
+  TzVariable::set(":/etc/localtime");
+  queryNationalSettings(&settings);
+  const NationalSettings named = settings;
   TzVariable::set("EST5");
   queryNationalSettings(&settings);
   TzVariable::unset();
   queryNationalSettings(&settings);
-  EXPECT_STREQ(settings.tzAbbrev, "");
-  EXPECT_EQ(settings.tzOffset, -1);
+  EXPECT_STREQ(settings.tzAbbrev, named.tzAbbrev);
+  EXPECT_EQ(settings.tzOffset, named.tzOffset);
+  EXPECT_NE(std::string(settings.tzAbbrev), "");
 }
 
 }  // namespace
