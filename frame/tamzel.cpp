@@ -81,16 +81,6 @@ int32_t readInteger(const char *word) {
   return static_cast<int32_t>(value);
 }
 
-// The program file's own path: the executable the system started, else the first word.
-void queryProgramPath(char *path, size_t size, int argc, char *const argv[]) {
-  ssize_t length = readlink("/proc/self/exe", path, size - 1);
-  if (length > 0) {
-    path[length] = '\0';
-    return;
-  }
-  snprintf(path, size, "%s", argc > 0 && argv[0] != nullptr ? argv[0] : "");
-}
-
 // What the windowed run needs from the preparation.
 struct WindowedRun {
   HAB hab;
@@ -123,6 +113,19 @@ void shutDown(const WindowedRun &run) {
 }  // namespace
 
 int versionNumber(const char *versionText) { return atoi(versionText); }
+
+void queryProgramPath(char *path, size_t size, int argc, char *const argv[]) {
+  if (size == 0) return;
+  const char *first = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  if (strchr(first, '/') == nullptr) {
+    ssize_t length = readlink("/proc/self/exe", path, size - 1);
+    if (length > 0) {
+      path[length] = '\0';
+      return;
+    }
+  }
+  snprintf(path, size, "%s", first);
+}
 
 void buildProgramDir(char *dir, size_t size, const char *programPath) {
   if (size == 0) return;

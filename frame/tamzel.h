@@ -31,6 +31,12 @@ inline constexpr const char kProgramTitle[] = "Tamzel";
 inline constexpr const char kVersionText[] = "2.0";
 int versionNumber(const char *versionText);
 
+// The program file's path, cut to fit `size` bytes.  A first command line word that holds a
+// "/" names the program as it was started (a program started through a symbolic link keeps
+// the link's folder); a bare name was found through PATH, and then /proc/self/exe names the
+// file the system started.
+void queryProgramPath(char *path, size_t size, int argc, char *const argv[]);
+
 // The directory part of a program path, up to and including its last "/", cut to fit `size`
 // bytes; a path without "/" is taken whole.
 void buildProgramDir(char *dir, size_t size, const char *programPath);

@@ -1,9 +1,12 @@
 // The program's own command line options, its usage lines and its program directory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "framefixture.h"
 #include "support/usage.h"
@@ -136,6 +139,35 @@ TEST(ProgramDir, IsThePathUpToItsLastSlash) {
     buildProgramDir(dir, sizeof dir, c.path);
     EXPECT_STREQ(dir, c.expected) << c.path;
   }
+}
+
+TEST(ProgramPath, IsTheFirstWordWithASlashElseTheExecutable) {
+  char executable[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/exe", executable, sizeof executable - 1), 0);
+  struct Case {
+    std::vector<std::string> words;  // the first is argv[0]
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"/usr/local/bin/tamzel", "-?"}, "/usr/local/bin/tamzel"},  // a link keeps its folder
+      {{"./tamzel"}, "./tamzel"},
+      {{"build/bin/tamzel"}, "build/bin/tamzel"},
+      {{"tamzel"}, executable},  // found through PATH
+      {{""}, executable},
+  };
+  for (const Case &c : cases) {
+    ArgumentVector line(std::vector<std::string>(c.words.begin() + 1, c.words.end()), c.words[0]);
+    char path[PATH_MAX];
+    queryProgramPath(path, sizeof path, line.argc(), line.argv());
+    EXPECT_EQ(std::string(path), c.expected) << c.words[0];
+  }
+  char path[PATH_MAX];
+  queryProgramPath(path, sizeof path, 0, nullptr);
+  EXPECT_EQ(std::string(path), executable) << "no words at all";
+  char small[8];
+  ArgumentVector line({}, "/opt/tamzel/bin/tamzel");
+  queryProgramPath(small, sizeof small, line.argc(), line.argv());
+  EXPECT_STREQ(small, "/opt/ta");
 }
 
 TEST(ProgramDir, ALongPathIsCutToFit) {

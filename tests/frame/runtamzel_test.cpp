@@ -1,6 +1,7 @@
 // Start-up in the test's own process: the settings it prepares before the window system, and
 // the end with exit code 1 when the thread cannot get its message queue.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <clocale>
@@ -35,8 +36,8 @@ class StartupInProcess : public frametest::PrivateSession {
     unsetenv("TZ");
   }
 
-  static int start(std::initializer_list<std::string> words) {
-    ArgumentVector line(words);
+  static int start(std::initializer_list<std::string> words, std::string program = "tamzel") {
+    ArgumentVector line(words, program);
     return runTamzel(line.argc(), line.argv());
   }
 };
@@ -70,6 +71,16 @@ TEST_F(StartupInProcess, PreparesTheSettingsBeforeTheWindowSystem) {
 
   // The locale of all categories follows -glng.
   EXPECT_EQ(std::string(setlocale(LC_ALL, nullptr)).rfind("de_", 0), 0u);
+}
+
+// A program started through a symbolic link looks for its files in the link's folder.
+TEST_F(StartupInProcess, AProgramStartedByPathKeepsThatFolder) {
+  char executable[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/exe", executable, sizeof executable - 1), 0);
+  fs::create_directory(folder_.file("bin"));
+  fs::create_symlink(executable, folder_.file("bin/tamzel"));
+  ASSERT_EQ(start({}, folder_.file("bin/tamzel").string()), 1);
+  EXPECT_EQ(std::string(programSettings.programDir), folder_.file("bin").string() + "/");
 }
 
 TEST_F(StartupInProcess, ReadsTheNationalStyleFromTheProfile) {
