@@ -14,7 +14,7 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-
 package_pkgs=(dpkg-dev lintian desktop-file-utils xvfb xdotool)
 # Redrawing pictures from their SVG sources (data/icons/make-icons.sh).
 pictures_pkgs=(librsvg2-bin)
-locales_needed=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8)
+locales_needed=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ja_JP.UTF-8)
 
 want=("${build_pkgs[@]}")
 for purpose in "$@"; do
@@ -43,7 +43,8 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The locales that the weekday-name tests select with -glng.
+# The locales that the weekday-name tests select with -glng, and one whose time and date
+# separators are not ASCII (ja_JP).
 gen=0
 for l in "${locales_needed[@]}"; do
   norm=$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')

@@ -69,7 +69,12 @@ TEST_P(NationalFromLocale, AStoredSectionHidesTheLocaleEntirely) {
 INSTANTIATE_TEST_SUITE_P(Locales, NationalFromLocale,
                          testing::Values(LocaleCase{"en_US.UTF-8", ":", 0, "AM", "PM", "/", 0},
                                          LocaleCase{"de_DE.UTF-8", ":", 1, "", "", ".", 1},
-                                         LocaleCase{"fr_FR.UTF-8", ":", 1, "", "", "/", 1}),
+                                         LocaleCase{"fr_FR.UTF-8", ":", 1, "", "", "/", 1},
+                                         // "%H時%M分%S秒" and "%Y年%m月%d日": separators
+                                         // that are no single byte give the defaults.
+                                         LocaleCase{"ja_JP.UTF-8", ":", 1,
+                                                    "\xE5\x8D\x88\xE5\x89\x8D",
+                                                    "\xE5\x8D\x88\xE5\xBE\x8C", "/", 2}),
                          [](const testing::TestParamInfo<LocaleCase> &info) {
                            std::string name = info.param.locale;
                            return name.substr(0, name.find('.'));

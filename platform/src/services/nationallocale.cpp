@@ -78,13 +78,16 @@ std::vector<Conversion> conversions(const std::string &format) {
   return found;
 }
 
-// The character that follows the conversion, when it is a plain one.
+// The character that follows the conversion, when it is a plain one that fits the one byte of
+// a separator: a printable ASCII character.  Anything else (a "%", or the first byte of a
+// multibyte character such as the "時" of "%H時%M分") gives the fallback, never part of a
+// character.
 std::string separatorAfter(const std::string &format, const Conversion &conversion,
                            const char *fallback) {
-  if (conversion.end < format.size() && format[conversion.end] != '%') {
-    return std::string(1, format[conversion.end]);
-  }
-  return fallback;
+  if (conversion.end >= format.size()) return fallback;
+  const auto c = static_cast<unsigned char>(format[conversion.end]);
+  if (c < 0x20 || c > 0x7E || c == '%') return fallback;
+  return std::string(1, static_cast<char>(c));
 }
 
 void addTimeStyle(const std::string &timeFormat,
