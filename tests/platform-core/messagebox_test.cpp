@@ -1,5 +1,6 @@
-// The message box: its buttons answer, and a thread without a queue has the main thread show
-// it.
+// The message box: its buttons answer, and the display thread shows the box of another
+// thread.
+#include <atomic>
 #include <thread>
 
 #include "core_fixture.h"
@@ -57,17 +58,24 @@ TEST_F(MessageBoxTest, KeysAnswerWithTheButtonIds) {
   }
 }
 
-TEST_F(MessageBoxTest, ThreadWithoutQueueWaitsForTheMainThread) {
+// Another thread, with a queue of its own or without one, waits while the display thread
+// shows its box.
+TEST_F(MessageBoxTest, AnotherThreadWaitsForTheDisplayThread) {
   g_key = VK_NEWLINE;
-  ULONG answer = 0;
-  std::thread caller(
-      [&] { answer = WinMessageBox(HWND_DESKTOP, 0, "From a thread", "Alarm", 2, MB_OK); });
-  while (answer == 0) {
-    QMSG msg;
-    if (WinGetMsg(hab_, &msg, 0, 0, 0)) WinDispatchMsg(hab_, &msg);
+  for (const bool ownQueue : {false, true}) {
+    std::atomic<ULONG> answer{0};
+    std::thread caller([&] {
+      HMQ hmq = ownQueue ? WinCreateMsgQueue(WinInitialize(0), 0) : 0;
+      answer = WinMessageBox(HWND_DESKTOP, 0, "From a thread", "Alarm", 2, MB_OK);
+      if (hmq) WinDestroyMsgQueue(hmq);
+    });
+    while (answer == 0) {
+      QMSG msg;
+      if (WinGetMsg(hab_, &msg, 0, 0, 0)) WinDispatchMsg(hab_, &msg);
+    }
+    caller.join();
+    EXPECT_EQ(answer, static_cast<ULONG>(MBID_OK)) << (ownQueue ? "with" : "without") << " a queue";
   }
-  caller.join();
-  EXPECT_EQ(answer, static_cast<ULONG>(MBID_OK));
 }
 
 }  // namespace

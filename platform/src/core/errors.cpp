@@ -12,12 +12,7 @@
 namespace pm {
 namespace {
 
-struct LastError {
-  ERRORID id = PMERR_OK;
-  std::string message;
-};
-
-thread_local LastError t_lastError;
+thread_local ErrorRecord t_lastError;
 
 // Blocks handed out by WinGetErrorInfo, so that WinFreeErrorInfo frees only those.
 std::mutex g_infoMutex;
@@ -29,6 +24,10 @@ void setError(ERRORID id, const char *message) {
   t_lastError.id = id;
   t_lastError.message = message ? message : "";
 }
+
+ErrorRecord currentError() { return t_lastError; }
+
+void restoreError(const ErrorRecord &error) { t_lastError = error; }
 
 void setInvalidWindowError(HWND hwnd) {
   char text[96];

@@ -75,12 +75,6 @@ void setActive(HWND top) {
   }
 }
 
-// Runs fn on the display thread, or here when there is none (then nothing else uses the
-// backend or the input state).
-void onDisplay(const std::function<void()> &fn) {
-  if (!callOnDisplayThread(fn)) fn();
-}
-
 // A window that the input state may name: one of the display thread's.  Records the error.
 bool belongsToDisplayThread(const Window &w) {
   if (w.queue && w.queue == mainQueue()) return true;
@@ -415,14 +409,14 @@ PMAPI BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
   }
   if (!requireSession()) return FALSE;
   POINTL p{0, 0};
-  onDisplay([&p] { p = backend().pointerPosition(); });
+  runWithBackend([&p] { p = backend().pointerPosition(); });
   *pptl = p;
   return TRUE;
 }
 
 PMAPI BOOL WinSetPointerPos(HWND, LONG x, LONG y) {
   if (!requireSession()) return FALSE;
-  onDisplay([x, y] {
+  runWithBackend([x, y] {
     storePointer(POINTL{x, y});
     backend().setPointerPosition(POINTL{x, y});
   });

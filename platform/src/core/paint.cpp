@@ -54,6 +54,14 @@ void paintTree(const WindowPtr &w, const RECTL &area, const RECTL &visible) {
     if (WindowPtr c = findWindow(*it)) paintTree(c, area, inner);
 }
 
+// A window on the screen is drawn by the thread that owns it: its back buffer is the
+// backend's.  Records the error for a call from another thread.
+bool drawnHere(const Window &w) {
+  if (!w.queue || w.queue == currentQueue() || !topLevelOf(w.handle)) return true;
+  setError(PMERR_WRONG_THREAD, "A window on the screen is drawn on its own thread");
+  return false;
+}
+
 }  // namespace
 
 void invalidateWindowRect(const Window &w, const RECTL &r) {
@@ -110,25 +118,29 @@ PMAPI BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL) {
   WindowPtr w = checkWindow(hwnd);
   if (!w) return FALSE;
   if (hwnd == HWND_DESKTOP) {
-    std::vector<HWND> tops;
-    {
-      std::lock_guard<std::recursive_mutex> lock(treeLock());
-      tops = desktopWindow().children;
-    }
-    for (HWND h : tops)
-      if (WindowPtr t = findWindow(h)) invalidateWindowArea(*t);
+    runWithBackend([] {
+      std::vector<HWND> tops;
+      {
+        std::lock_guard<std::recursive_mutex> lock(treeLock());
+        tops = desktopWindow().children;
+      }
+      for (HWND h : tops)
+        if (WindowPtr t = findWindow(h)) invalidateWindowArea(*t);
+    });
     return TRUE;
   }
-  if (prcl)
-    invalidateWindowRect(*w, *prcl);
-  else
-    invalidateWindowArea(*w);
+  RECTL area = prcl ? *prcl : RECTL{0, 0, w->cx, w->cy};
+  // The invalid area belongs to the thread that repaints it.
+  auto invalidate = [&] { invalidateWindowRect(*w, area); };
+  if (!runOnOwnerThread(*w, invalidate)) invalidate();
   return TRUE;
 }
 
 PMAPI BOOL WinUpdateWindow(HWND hwnd) {
   WindowPtr w = checkWindow(hwnd);
   if (!w) return FALSE;
+  BOOL result = FALSE;
+  if (runOnOwnerThread(*w, [&] { result = WinUpdateWindow(hwnd); })) return result;
   if (HWND top = w->native ? hwnd : topLevelOf(hwnd)) paintTopLevel(top);
   return TRUE;
 }
@@ -136,6 +148,8 @@ PMAPI BOOL WinUpdateWindow(HWND hwnd) {
 PMAPI BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
+  BOOL result = FALSE;
+  if (runOnOwnerThread(*w, [&] { result = WinEnableWindowUpdate(hwnd, fEnable); })) return result;
   bool enable = fEnable != FALSE;
   if (w->updateEnabled == enable) return TRUE;
   w->updateEnabled = enable;
@@ -150,7 +164,7 @@ PMAPI BOOL WinIsWindowUpdateEnabled(HWND hwnd) {
 
 PMAPI HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
   WindowPtr w = checkWindow(hwnd);
-  if (!w || isRoot(hwnd)) return 0;
+  if (!w || isRoot(hwnd) || !drawnHere(*w)) return 0;
   RECTL clip{};
   if (w->inPaint) {
     clip = w->paintRect;
@@ -173,7 +187,7 @@ PMAPI BOOL WinEndPaint(HPS hps) { return finishPS(hps) ? TRUE : FALSE; }
 
 PMAPI HPS WinGetPS(HWND hwnd) {
   WindowPtr w = checkWindow(hwnd);
-  if (!w) return 0;
+  if (!w || !drawnHere(*w)) return 0;
   RECTL clip{0, 0, w->cx, w->cy};
   // Only what the ancestors leave visible.
   if (!isRoot(hwnd) && !w->native) {

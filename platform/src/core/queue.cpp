@@ -57,7 +57,12 @@ void runCalls(Queue &q) {
       call = q.calls.front();
       q.calls.pop_front();
     }
+    // The call's errors go back to its caller; this thread's own error state stays.
+    const ErrorRecord own = currentError();
+    restoreError(ErrorRecord{});
     call->run();
+    call->error = currentError();
+    restoreError(own);
     endCall(*call, false);
   }
 }
@@ -121,6 +126,10 @@ bool callOnDisplayThread(const std::function<void()> &fn) {
   return callOnQueueThread(mainQueue(), fn);
 }
 
+void runWithBackend(const std::function<void()> &fn) {
+  if (!callOnDisplayThread(fn)) fn();
+}
+
 bool messageMatches(const QMSG &m, HWND filter, ULONG first, ULONG last) {
   if (filter && m.hwnd != filter && !isDescendant(m.hwnd, filter)) return false;
   if (first == 0 && last == 0) return true;
@@ -175,7 +184,9 @@ bool callOnQueueThread(const std::shared_ptr<Queue> &q, std::function<void()> fn
     call->cv.wait(lock, [&] { return call->done; });
   }
   std::lock_guard<std::mutex> lock(call->mutex);
-  return !call->abandoned;
+  if (call->abandoned) return false;
+  restoreError(call->error);
+  return true;
 }
 
 void removeTimersOf(HWND hwnd) {

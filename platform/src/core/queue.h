@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/input.h"
 #include "pm/window.h"
 
@@ -29,6 +30,7 @@ struct CrossThreadCall {
   std::shared_ptr<Queue> waiter;
   bool done = false;
   bool abandoned = false;  // the target queue went away before running it
+  ErrorRecord error;       // what the call recorded, for the waiting thread
   std::mutex mutex;
   std::condition_variable cv;
 };
@@ -68,6 +70,9 @@ bool onDisplayThread();
 // Runs fn on the display thread and waits for it (at once on that thread); false when there is
 // no display thread or it went away first.
 bool callOnDisplayThread(const std::function<void()> &fn);
+// Runs fn where the backend may be used: on the display thread, or here when there is none
+// (then no thread uses the backend).
+void runWithBackend(const std::function<void()> &fn);
 // Whether a message of the queue passes a retrieval's window filter (the window or one of its
 // descendants; 0 passes all) and message range (0, 0 passes all).
 bool messageMatches(const QMSG &m, HWND filter, ULONG first, ULONG last);

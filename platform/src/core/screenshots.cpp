@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/paint.h"
+#include "core/queue.h"
 #include "core/session.h"
 #include "core/window.h"
 #include "pm/testing.h"
@@ -60,7 +61,11 @@ cairo_surface_t *composeScreen() {
 
 using namespace pm;
 
+// Screenshots repaint and read the back buffers: on the display thread, whoever asks.
 PMAPI BOOL PmSaveScreenPng(PCSZ path) {
+  BOOL result = FALSE;
+  if (!onDisplayThread() && callOnDisplayThread([&] { result = PmSaveScreenPng(path); }))
+    return result;
   if (!path) return FALSE;
   startSession();
   cairo_surface_t *screen = composeScreen();
@@ -71,6 +76,9 @@ PMAPI BOOL PmSaveScreenPng(PCSZ path) {
 }
 
 PMAPI BOOL PmSaveWindowPng(HWND hwnd, PCSZ path) {
+  BOOL result = FALSE;
+  if (!onDisplayThread() && callOnDisplayThread([&] { result = PmSaveWindowPng(hwnd, path); }))
+    return result;
   WindowPtr w = checkWindow(hwnd);
   if (!w || missing(path)) return FALSE;
   HWND top = w->native ? hwnd : topLevelOf(hwnd);
@@ -89,6 +97,9 @@ PMAPI BOOL PmSaveWindowPng(HWND hwnd, PCSZ path) {
 
 // Reads the pixel from the topmost visible top-level window there, or the desktop colour.
 PMAPI ULONG PmQueryScreenPixel(LONG x, LONG y) {
+  ULONG result = 0;
+  if (!onDisplayThread() && callOnDisplayThread([&] { result = PmQueryScreenPixel(x, y); }))
+    return result;
   startSession();
   SIZEL size = screenSize();
   if (x < 0 || y < 0 || x >= size.cx || y >= size.cy) return 0;

@@ -32,10 +32,9 @@ bool startSession() {
   std::call_once(g_startOnce, [] {
     std::string why;
     std::unique_ptr<Backend> b = createBackend(&why);
-    if (b) {
-      g_usable = true;
-    } else {
-      // The program says it to the user: the calls that need the display fail with it.
+    const bool usable = b != nullptr;
+    // The program says it to the user: the calls that need the display fail with it.
+    if (!usable) {
       g_failure = why;
       b = createNullBackend();
     }
@@ -46,7 +45,13 @@ bool startSession() {
       double v = std::strtod(s, nullptr);
       if (v >= 0.5 && v <= 8.0) g_scale = v;
     }
-    if (g_usable && g_systemClasses) g_systemClasses(kAnchorBlock);
+    // The desktop's size is set once, here, before another thread can see the session; it is
+    // read without a lock from then on.
+    const SIZEL screen = g_backend.load()->screenSize();
+    desktopWindow().cx = screen.cx;
+    desktopWindow().cy = screen.cy;
+    if (usable && g_systemClasses) g_systemClasses(kAnchorBlock);
+    g_usable = usable;
   });
   return g_usable.load();
 }

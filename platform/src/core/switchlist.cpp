@@ -23,9 +23,14 @@ PMAPI HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
   }
   std::string title(pswctl->szSwtitle, strnlen(pswctl->szSwtitle, sizeof pswctl->szSwtitle));
   // hwndIcon may name a pointer (icon) loaded with WinLoadPointer.
-  backend().setTaskListEntry(pswctl->hwnd, title.c_str(), pointerSurface(pswctl->hwndIcon));
-  w->inSwitchList = true;
-  w->switchTitle = title;
+  const HWND hwnd = pswctl->hwnd;
+  const HWND icon = pswctl->hwndIcon;
+  auto add = [&] {
+    backend().setTaskListEntry(hwnd, title.c_str(), pointerSurface(icon));
+    w->inSwitchList = true;
+    w->switchTitle = title;
+  };
+  if (!runOnOwnerThread(*w, add)) add();
   // The entry is known by its window.
   return static_cast<HSWITCH>(pswctl->hwnd);
 }
@@ -33,9 +38,12 @@ PMAPI HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
 PMAPI ULONG WinRemoveSwitchEntry(HSWITCH hsw) {
   WindowPtr w = checkWindow(static_cast<HWND>(hsw));
   if (!w || !w->native) return 1;
-  backend().setTaskListEntry(static_cast<HWND>(hsw), nullptr, nullptr);
-  w->inSwitchList = false;
-  w->switchTitle.clear();
+  auto remove = [&] {
+    backend().setTaskListEntry(w->handle, nullptr, nullptr);
+    w->inSwitchList = false;
+    w->switchTitle.clear();
+  };
+  if (!runOnOwnerThread(*w, remove)) remove();
   return 0;
 }
 

@@ -115,6 +115,13 @@ bool writeWord(Window &w, LONG index, const T &value) {
   return true;
 }
 
+// Windows on the screen (the desktop and its descendants) are drawn, fed with input and given
+// to the backend by the display thread only.
+constexpr const char *kScreenWindowsMessage =
+    "Windows on the screen belong to the display thread (the first thread with a message queue)";
+
+bool onScreenTree(HWND hwnd) { return hwnd == HWND_DESKTOP || isDescendant(hwnd, HWND_DESKTOP); }
+
 void sendSize(const WindowPtr &w, LONG oldCx, LONG oldCy) {
   callWindowProc(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
 }
@@ -162,15 +169,8 @@ Window &desktopWindow() {
 bool isRoot(HWND hwnd) { return hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT; }
 
 WindowPtr findWindow(HWND hwnd) {
-  if (hwnd == HWND_DESKTOP) {
-    Window &d = desktopWindow();
-    if (sessionStarted()) {
-      SIZEL s = screenSize();
-      d.cx = s.cx;
-      d.cy = s.cy;
-    }
-    return rootPtr(d);
-  }
+  // The desktop's size is the screen's, set when the session starts.
+  if (hwnd == HWND_DESKTOP) return rootPtr(desktopWindow());
   if (hwnd == HWND_OBJECT) return rootPtr(objectWindow());
   return windowTable().find(hwnd);
 }
@@ -306,7 +306,6 @@ MRESULT callWindowProc(const WindowPtr &w, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return keep->proc(keep->handle, msg, mp1, mp2);
 }
 
-
 }  // namespace pm
 
 using namespace pm;
@@ -343,6 +342,10 @@ PMAPI HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG f
   }
   WindowPtr parent = checkWindow(hwndParent);
   if (!parent) return 0;
+  if (onScreenTree(hwndParent) && !onDisplayThread()) {
+    setError(PMERR_WRONG_THREAD, kScreenWindowsMessage);
+    return 0;
+  }
   auto cls = findClass(pszClass);
   if (!cls) {
     setError(PMERR_CLASS_NOT_FOUND, "Window class not registered");
@@ -454,6 +457,13 @@ PMAPI BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw) {
   WindowPtr w = checkWindow(hwnd);
   WindowPtr parent = checkWindow(hwndNewParent);
   if (!w || !parent || isRoot(hwnd)) return FALSE;
+  BOOL result = FALSE;
+  if (runOnOwnerThread(*w, [&] { result = WinSetParent(hwnd, hwndNewParent, fRedraw); }))
+    return result;
+  if (onScreenTree(hwndNewParent) && !onDisplayThread()) {
+    setError(PMERR_WRONG_THREAD, kScreenWindowsMessage);
+    return FALSE;
+  }
   if (isDescendant(hwndNewParent, hwnd)) {
     setError(PMERR_INVALID_PARAMETER, "A window cannot become its own descendant's child");
     return FALSE;
@@ -712,7 +722,9 @@ PMAPI BOOL WinIsWindowShowing(HWND hwnd) {
   if (hwnd == HWND_DESKTOP) return TRUE;
   if (!isShowingInTree(*w)) return FALSE;
   HWND top = topLevelOf(hwnd);
-  return top && backend().isWindowShowing(top);
+  bool showing = false;
+  if (top) runWithBackend([&showing, top] { showing = backend().isWindowShowing(top); });
+  return showing;
 }
 
 PMAPI BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {

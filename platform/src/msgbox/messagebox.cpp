@@ -334,8 +334,8 @@ PMAPI ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, U
                           ULONG flStyle) {
   rememberBox(pszCaption, pszText);
   if (ULONG answer = g_autoAnswer) return answer;
-  if (currentQueue()) return showMessageBox(hwndOwner, pszText, pszCaption, idWindow, flStyle);
-  // Without a queue of its own the caller waits while the main thread shows the box.
+  if (onDisplayThread()) return showMessageBox(hwndOwner, pszText, pszCaption, idWindow, flStyle);
+  // Windows on the screen are the display thread's: the caller waits while it shows the box.
   std::shared_ptr<Queue> main = mainQueue();
   if (!main) {
     std::fprintf(stderr, "%s: %s\n", pszCaption ? pszCaption : "Message", pszText ? pszText : "");
