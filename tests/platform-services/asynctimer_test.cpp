@@ -114,3 +114,26 @@ TEST(Sleep, SleepsOnSystemTime) {
   EXPECT_EQ(DosSleep(30), NO_ERROR);
   EXPECT_GE(PmClockMonotonicMs() - before, 30);
 }
+
+// The timer counts real elapsed time: one that fell due while the machine slept posts on
+// resume, while window timers and timed waits, on the monotonic clock, do not see the sleep.
+TEST_F(AsyncTimer, ATimerDueDuringASuspendPostsOnResume) {
+  HTIMER timer = 0;
+  ASSERT_EQ(DosAsyncTimer(60000, hev_, &timer), NO_ERROR);
+  int64_t monotonic = PmClockMonotonicMs();
+  PmClockSuspend(3600000);
+  EXPECT_EQ(posts(), 1u);
+  EXPECT_EQ(PmClockMonotonicMs(), monotonic);
+  EXPECT_EQ(PmClockNowMs(), kStart + 3600000);
+}
+
+TEST_F(AsyncTimer, ASuspendShorterThanTheWaitLeavesTheRest) {
+  HTIMER timer = 0;
+  ASSERT_EQ(DosAsyncTimer(60000, hev_, &timer), NO_ERROR);
+  PmClockSuspend(50000);
+  EXPECT_EQ(posts(), 0u);
+  PmClockAdvance(9999);
+  EXPECT_EQ(posts(), 0u);
+  PmClockAdvance(1);
+  EXPECT_EQ(posts(), 1u);
+}

@@ -14,6 +14,10 @@ PM_BEGIN_DECLS
  * (PmProcessPending or a message loop). */
 PMAPI void PmClockSet(int64_t epochMs);
 PMAPI void PmClockAdvance(int64_t ms);
+/* A suspend of the machine for ms: the wall clock and the boot-time clock move on, the monotonic
+ * clock stands (window timers and timed waits do not see the time slept; asynchronous timers,
+ * which count real elapsed time, do). */
+PMAPI void PmClockSuspend(int64_t ms);
 PMAPI void PmClockUseSystem(void);
 PMAPI int64_t PmClockNowMs(void);       /* wall clock, ms since the epoch */
 PMAPI int64_t PmClockMonotonicMs(void); /* monotonic, ms */

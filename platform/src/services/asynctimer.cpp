@@ -1,12 +1,19 @@
 // One-shot asynchronous timers that post an event semaphore when they run out.
 //
-// One thread serves every timer: it sleeps on a condition variable until the earliest due
-// time (system mode) or until the clock changes (virtual mode).  In virtual mode the clock
-// listener posts the timers that fell due on the thread that moved the clock, so they have
-// posted by the time PmClockAdvance returns.  A timer posts while the table's mutex is held,
-// so a timer that DosStopTimer removed can never post afterwards.
+// A timer measures real elapsed time, including the time the machine was suspended: its due
+// time is on the boot-time clock, and one thread serves every timer by sleeping in poll on a
+// timerfd of CLOCK_BOOTTIME set to the earliest due time.  The kernel ends that wait at once on
+// resume when the time fell due while the machine slept, so an alarm due during a suspend rings
+// on resume instead of as late as the machine slept.  In virtual mode the clock listener posts
+// the timers that fell due on the thread that moved the clock, so they have posted by the time
+// PmClockAdvance or PmClockSuspend returns.  A timer posts while the table's mutex is held, so
+// a timer that DosStopTimer removed can never post afterwards.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -21,20 +28,27 @@ namespace pm {
 namespace {
 
 struct AsyncTimer {
-  int64_t dueMs;
+  int64_t dueMs;  // on the boot-time clock
   HSEM semaphore;
 };
 
+void drain(int fd) {
+  uint64_t count = 0;
+  ssize_t n = read(fd, &count, sizeof count);
+  (void)n;  // nothing to read is fine: the descriptors do not block
+}
+
 struct TimerTable {
   std::mutex mutex;
-  std::condition_variable changed;
   std::map<HTIMER, AsyncTimer> timers;
   HTIMER nextHandle = 1;
   bool serving = false;
+  int timerFd = -1;   // runs out at the earliest due time
+  int changedFd = -1; // written when the timers or the clock changed
 
   // Posts and removes every timer that is due, earliest first; the caller holds the mutex.
   void postDueTimers() {
-    int64_t now = clockMonotonicMs();
+    int64_t now = clockBootMs();
     std::vector<std::pair<int64_t, HTIMER>> due;
     for (auto &[handle, timer] : timers) {
       if (timer.dueMs <= now) due.emplace_back(timer.dueMs, handle);
@@ -52,15 +66,35 @@ struct TimerTable {
     return earliest;
   }
 
+  // Sets the timerfd to the earliest due time, or disarms it; the caller holds the mutex.  In
+  // virtual mode only the clock listener makes timers due.
+  void armForEarliest() {
+    itimerspec spec{};
+    if (!timers.empty() && !clockIsVirtual()) {
+      int64_t wait = std::max<int64_t>(earliestDueMs() - clockBootMs(), 1);
+      spec.it_value.tv_sec = static_cast<time_t>(wait / 1000);
+      spec.it_value.tv_nsec = static_cast<long>(wait % 1000) * 1000000;
+    }
+    timerfd_settime(timerFd, 0, &spec, nullptr);
+  }
+
+  void notifyChanged() const {
+    uint64_t one = 1;
+    ssize_t n = write(changedFd, &one, sizeof one);
+    (void)n;  // a full counter wakes the server all the same
+  }
+
   [[noreturn]] void serve() {
-    std::unique_lock lock(mutex);
+    pollfd fds[2] = {{timerFd, POLLIN, 0}, {changedFd, POLLIN, 0}};
     for (;;) {
-      postDueTimers();
-      if (timers.empty() || clockIsVirtual()) {
-        changed.wait(lock);
-      } else {
-        changed.wait_for(lock, std::chrono::milliseconds(earliestDueMs() - clockMonotonicMs()));
+      {
+        std::lock_guard lock(mutex);
+        postDueTimers();
+        armForEarliest();
       }
+      poll(fds, 2, -1);
+      drain(timerFd);
+      drain(changedFd);
     }
   }
 
@@ -68,15 +102,24 @@ struct TimerTable {
     auto *self = static_cast<TimerTable *>(context);
     std::lock_guard lock(self->mutex);
     self->postDueTimers();
-    self->changed.notify_all();
+    self->notifyChanged();
   }
 
   // Starts the serving thread and the clock listener with the first timer; mutex held.
-  void startServing() {
-    if (serving) return;
+  bool startServing() {
+    if (serving) return true;
+    timerFd = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    changedFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (timerFd < 0 || changedFd < 0) {
+      if (timerFd >= 0) close(timerFd);
+      if (changedFd >= 0) close(changedFd);
+      timerFd = changedFd = -1;
+      return false;
+    }
     serving = true;
     clockAddListener(&TimerTable::onClockChange, this);
     std::thread([this] { serve(); }).detach();
+    return true;
   }
 };
 
@@ -95,10 +138,10 @@ APIRET DosAsyncTimer(ULONG msec, HSEM hsem, PHTIMER phtimer) {
   if (DosQueryEventSem(hsem, &postCount) != NO_ERROR) return ERROR_INVALID_HANDLE;
   pm::TimerTable &table = pm::table();
   std::lock_guard lock(table.mutex);
-  table.startServing();
+  if (!table.startServing()) return ERROR_TS_NOTIMER;
   HTIMER handle = table.nextHandle++;
-  table.timers[handle] = {pm::clockMonotonicMs() + static_cast<int64_t>(msec), hsem};
-  table.changed.notify_all();
+  table.timers[handle] = {pm::clockBootMs() + static_cast<int64_t>(msec), hsem};
+  table.notifyChanged();
   *phtimer = handle;
   return NO_ERROR;
 }
@@ -107,6 +150,6 @@ APIRET DosStopTimer(HTIMER htimer) {
   pm::TimerTable &table = pm::table();
   std::lock_guard lock(table.mutex);
   if (table.timers.erase(htimer) == 0) return ERROR_TS_HANDLE;
-  table.changed.notify_all();
+  table.notifyChanged();
   return NO_ERROR;
 }

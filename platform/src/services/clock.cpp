@@ -1,9 +1,10 @@
 // The layer's clock: the system clocks, or virtual time that only tests move.
 //
-// In virtual mode the wall clock and the monotonic clock stand still until PmClockAdvance moves
-// both; PmClockSet changes only the wall clock, as setting the system time would.  The monotonic
-// clock never runs backwards, also across a return to system time: it then carries on from the
-// virtual value it had reached.
+// In virtual mode the wall clock, the monotonic clock and the boot-time clock stand still until
+// PmClockAdvance moves them all; PmClockSet changes only the wall clock, as setting the system
+// time would, and PmClockSuspend moves the wall and boot-time clocks but not the monotonic one,
+// as a machine that sleeps does.  The monotonic clocks never run backwards, also across a return
+// to system time: they then carry on from the virtual values they had reached.
 #include "base/clock.h"
 
 #include <time.h>
@@ -29,8 +30,11 @@ struct ClockState {
   bool isVirtual = false;
   int64_t virtualWallMs = 0;
   int64_t virtualMonotonicMs = 0;
-  // Added to CLOCK_MONOTONIC in system mode, so that leaving virtual time never goes back.
+  int64_t virtualBootMs = 0;
+  // Added to CLOCK_MONOTONIC and CLOCK_BOOTTIME in system mode, so that leaving virtual time
+  // never goes back.
   int64_t monotonicOffsetMs = 0;
+  int64_t bootOffsetMs = 0;
 
   std::mutex listenerMutex;
   std::vector<std::pair<ClockListener, void *>> listeners;
@@ -38,12 +42,14 @@ struct ClockState {
   int64_t systemMonotonicMs() const {
     return readSystemClockMs(CLOCK_MONOTONIC) + monotonicOffsetMs;
   }
+  int64_t systemBootMs() const { return readSystemClockMs(CLOCK_BOOTTIME) + bootOffsetMs; }
 
   // Freezes the clocks at their present values; the caller holds the mutex.
   void enterVirtualMode() {
     if (isVirtual) return;
     virtualWallMs = readSystemClockMs(CLOCK_REALTIME);
     virtualMonotonicMs = systemMonotonicMs();
+    virtualBootMs = systemBootMs();
     isVirtual = true;
   }
 };
@@ -70,6 +76,12 @@ int64_t clockMonotonicMs() {
   ClockState &clock = state();
   std::lock_guard lock(clock.mutex);
   return clock.isVirtual ? clock.virtualMonotonicMs : clock.systemMonotonicMs();
+}
+
+int64_t clockBootMs() {
+  ClockState &clock = state();
+  std::lock_guard lock(clock.mutex);
+  return clock.isVirtual ? clock.virtualBootMs : clock.systemBootMs();
 }
 
 int64_t clockWallMs() {
@@ -112,6 +124,20 @@ void PmClockAdvance(int64_t ms) {
     ms = std::max<int64_t>(ms, 0);
     clock.virtualWallMs += ms;
     clock.virtualMonotonicMs += ms;
+    clock.virtualBootMs += ms;
+  }
+  pm::notifyListeners();
+}
+
+// A suspend of the machine: wall and boot-time clocks move on, the monotonic clock does not.
+void PmClockSuspend(int64_t ms) {
+  pm::ClockState &clock = pm::state();
+  {
+    std::lock_guard lock(clock.mutex);
+    clock.enterVirtualMode();
+    ms = std::max<int64_t>(ms, 0);
+    clock.virtualWallMs += ms;
+    clock.virtualBootMs += ms;
   }
   pm::notifyListeners();
 }
@@ -123,6 +149,8 @@ void PmClockUseSystem(void) {
     if (clock.isVirtual) {
       int64_t behind = clock.virtualMonotonicMs - pm::readSystemClockMs(CLOCK_MONOTONIC);
       clock.monotonicOffsetMs = std::max(clock.monotonicOffsetMs, behind);
+      int64_t bootBehind = clock.virtualBootMs - pm::readSystemClockMs(CLOCK_BOOTTIME);
+      clock.bootOffsetMs = std::max(clock.bootOffsetMs, bootBehind);
       clock.isVirtual = false;
     }
   }
