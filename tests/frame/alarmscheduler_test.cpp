@@ -50,7 +50,13 @@ TEST_F(AlarmHandOver, CopiesTheTableAndVoidsTheRunningCycle) {
   EXPECT_STREQ(schedulerAlarms[1].alarmMessage, "Wake up");
   EXPECT_GT(postCount(hevAlarmsOn), 0u);    // an alarm is on: the next cycle may start
   EXPECT_EQ(postCount(hevAlarmCycle), 0u);  // the cycle in progress counts as voided
-  EXPECT_EQ(postCount(hevAlarmTimer), 0u);  // the wake-up cannot end a later wait
+  EXPECT_EQ(postCount(hevAlarmTimer), 1u);  // its timer is stopped: the wake-up stays for it
+}
+
+TEST_F(AlarmHandOver, OutsideACycleTheWakeUpIsTakenBack) {
+  setAlarm(0, ALARM_DAILY, 1'000, "first");
+  rearmAlarmScheduler();
+  EXPECT_EQ(postCount(hevAlarmTimer), 0u);  // it cannot end a later cycle's wait
 }
 
 TEST_F(AlarmHandOver, NoAlarmOnKeepsTheSchedulerWaiting) {
