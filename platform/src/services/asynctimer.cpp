@@ -43,8 +43,8 @@ struct TimerTable {
   std::map<HTIMER, AsyncTimer> timers;
   HTIMER nextHandle = 1;
   bool serving = false;
-  int timerFd = -1;   // runs out at the earliest due time
-  int changedFd = -1; // written when the timers or the clock changed
+  int timerFd = -1;    // runs out at the earliest due time
+  int changedFd = -1;  // written when the timers or the clock changed
 
   // Posts and removes every timer that is due, earliest first; the caller holds the mutex.
   void postDueTimers() {
