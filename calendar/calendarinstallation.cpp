@@ -1,5 +1,5 @@
-// The calendar library's settings and the entry points that fill them: the program directory
-// with the macro files found there, and the calendar's command line options.
+// The calendar library's settings and the entry points that fill them: the macro files found in
+// the current folder, and the calendar's command line options.
 #include "calendarinstallation.h"
 
 #include <fcntl.h>
@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "calendarsettings.h"
 #include "configureinterface.h"
@@ -29,12 +28,13 @@ void copySetting(char *setting, size_t size, const char *value) {
   std::snprintf(setting, size, "%s", value != nullptr ? value : "");
 }
 
-// True when the path names a file (not a folder) that can be opened for reading.
-bool fileOpens(const std::string &path) {
-  const int fd = open(path.c_str(), O_RDONLY);
+// True when the path names a regular file that can be opened for reading.  It is opened
+// without waiting, so that a FIFO of that name cannot stall the start-up.
+bool fileOpens(const char *path) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat status {};
-  const bool isFile = fstat(fd, &status) == 0 && !S_ISDIR(status.st_mode);
+  const bool isFile = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   close(fd);
   return isFile;
 }
@@ -60,10 +60,12 @@ void printUsage() {
 
 }  // namespace
 
+// The macro files are looked for where the interpreter loads them from: the current folder,
+// the user's data folder.  The program directory is recorded only.
 int32_t *initGlobalCalendarEnv(const char *directory) {
   copySetting(programDirectory, sizeof programDirectory, directory);
-  posixWeekNumbers = fileOpens(std::string(programDirectory) + "weeknum.trx") ? 0 : 1;
-  agendaAvailable = fileOpens(std::string(programDirectory) + "runagend.trx") ? 1 : 0;
+  posixWeekNumbers = fileOpens("weeknum.trx") ? 0 : 1;
+  agendaAvailable = fileOpens("runagend.trx") ? 1 : 0;
   return configureCalendar(&showDayOfYear);
 }
 

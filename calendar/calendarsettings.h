@@ -13,4 +13,4 @@ extern int32_t weekStartsMonday;                       // "-cwm[+-]": 1 Monday f
 extern int32_t posixWeekNumbers;                       // 1 when "weeknum.trx" is missing
 extern int32_t agendaAvailable;                        // 1 when "runagend.trx" exists
 extern int32_t showDayOfYear;                          // the configuration's day-of-year option
-extern char programDirectory[kCalendarDirectorySize];  // where the macro files are looked for
+extern char programDirectory[kCalendarDirectorySize];  // the program's folder, recorded only

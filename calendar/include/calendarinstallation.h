@@ -16,8 +16,9 @@ extern "C" {
 CALENDAR_API int32_t configureCalendarParam(int argc, char *const argv[]);
 
 /* Records the program directory (ending with "/"), notes which of the macro files
- * "weeknum.trx" and "runagend.trx" exist there and takes the day-of-year option from the
- * configuration library.  Answers the address of that option. */
+ * "weeknum.trx" and "runagend.trx" exist in the current folder, where the REXX interpreter
+ * loads them from, and takes the day-of-year option from the configuration library.  Answers
+ * the address of that option. */
 CALENDAR_API int32_t *initGlobalCalendarEnv(const char *programDirectory);
 
 #ifdef __cplusplus

@@ -1,7 +1,8 @@
-// The calendar library's settings: its option scan and the program directory's macro files.
+// The calendar library's settings: its option scan and the macro files of the current folder.
 #include "calendarinstallation.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Words, Diagnostics,
                                          DiagnosticsCase{{"-gdiag-", "/gdiag+"}, true},
                                          DiagnosticsCase{{"-cx", "-gdiag"}, false}));
 
-struct DirectoryCase {
+struct FolderCase {
   const char *name;
   bool weekNumberMacro;
   bool agendaMacro;
@@ -115,21 +116,28 @@ struct DirectoryCase {
   int32_t agenda;
 };
 
-void PrintTo(const DirectoryCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const FolderCase &c, std::ostream *out) { *out << c.name; }
 
-class InitGlobalCalendarEnv : public ProfileTest,
-                              public testing::WithParamInterface<DirectoryCase> {};
+// The macro files are looked for in the current folder; the program directory, with or
+// without its trailing separator, is only recorded.
+class InitGlobalCalendarEnv : public ProfileTest, public testing::WithParamInterface<FolderCase> {
+ protected:
+  void TearDown() override { testFolder().enter(); }
+};
 
-TEST_P(InitGlobalCalendarEnv, NotesTheMacroFilesAndTakesTheDayOfYearOption) {
-  const DirectoryCase &c = GetParam();
-  const std::filesystem::path folder = testFolder().file(c.name);
-  std::filesystem::create_directories(folder);
+TEST_P(InitGlobalCalendarEnv, NotesTheMacroFilesOfTheCurrentFolderAndTakesTheDayOfYearOption) {
+  const FolderCase &c = GetParam();
+  std::filesystem::create_directories(testFolder().file(c.name));
   if (c.weekNumberMacro) testFolder().write(std::string(c.name) + "/weeknum.trx", "x");
   if (c.agendaMacro) testFolder().write(std::string(c.name) + "/runagend.trx", "x");
+  std::filesystem::create_directories(testFolder().file("program"));
+  testFolder().write("program/weeknum.trx", "x");
+  const std::string directory =
+      testFolder().file("program").string() + (c.trailingSlash ? "/" : "");
+  std::filesystem::current_path(testFolder().file(c.name));
   configEnvironment.dayOfYearEveryDay = 1;
   showDayOfYear = 0;
 
-  const std::string directory = folder.string() + (c.trailingSlash ? "/" : "");
   EXPECT_EQ(initGlobalCalendarEnv(directory.c_str()), &showDayOfYear);
   EXPECT_EQ(std::string(programDirectory), directory);
   EXPECT_EQ(posixWeekNumbers, c.posix);
@@ -138,17 +146,19 @@ TEST_P(InitGlobalCalendarEnv, NotesTheMacroFilesAndTakesTheDayOfYearOption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, InitGlobalCalendarEnv,
-                         testing::Values(DirectoryCase{"none", false, false, true, 1, 0},
-                                         DirectoryCase{"both", true, true, true, 0, 1},
-                                         DirectoryCase{"weeknum", true, false, true, 0, 0},
-                                         DirectoryCase{"agenda", false, true, true, 1, 1},
-                                         DirectoryCase{"noslash", true, true, false, 1, 0}),
+                         testing::Values(FolderCase{"none", false, false, true, 1, 0},
+                                         FolderCase{"both", true, true, true, 0, 1},
+                                         FolderCase{"weeknum", true, false, true, 0, 0},
+                                         FolderCase{"agenda", false, true, true, 1, 1},
+                                         FolderCase{"noslash", true, true, false, 0, 1}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ProfileTest, AMacroFolderIsNotAMacroFile) {
+TEST_F(ProfileTest, AMacroFolderOrFifoIsNotAMacroFile) {
   std::filesystem::create_directories(testFolder().file("dirs/weeknum.trx"));
-  std::filesystem::create_directories(testFolder().file("dirs/runagend.trx"));
-  initGlobalCalendarEnv((testFolder().file("dirs").string() + "/").c_str());
+  ASSERT_EQ(mkfifo(testFolder().file("dirs/runagend.trx").c_str(), 0600), 0);
+  std::filesystem::current_path(testFolder().file("dirs"));
+  initGlobalCalendarEnv("/");
+  testFolder().enter();
   EXPECT_EQ(posixWeekNumbers, 1);
   EXPECT_EQ(agendaAvailable, 0);
 }
