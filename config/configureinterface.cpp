@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "commondata.h"
+#include "configuresettings.h"
 #include "errorreport.h"
 #include "national.h"
 #include "pm/profile.h"
@@ -21,9 +22,6 @@ constexpr const char *kOptionKey = "OptionData";
 constexpr const char *kVersionKey = "Version";
 constexpr const char *kSetupKey = "SetupData";
 constexpr ULONG kVersionSize = 32;
-
-// This library's own national settings: the TZ abbreviation and the 12/24-hour style.
-NationalSettings nationalSettings;
 
 bool queryProfile(const char *title, const char *key, void *buffer, ULONG size) {
   return PrfQueryProfileData(HINI_USERPROFILE, title, key, buffer, &size) != FALSE;
@@ -71,6 +69,8 @@ void printUsage() {
 }
 
 }  // namespace
+
+NationalSettings nationalSettings;
 
 int32_t installConfigurationSubsystem(const char *programTitle) {
   loadTimeZoneTable(kTimeZoneFile, &glbTimeZone);

@@ -2,8 +2,8 @@
  *
  * The library loads the option record configEnvironment and the time zone table glbTimeZone
  * (both in libtamzelcd) at start-up, reads its own command line options and hands the options
- * on to the clock program and the calendar, and shows the product information window.  Plain
- * C, bound by name. */
+ * on to the clock program and the calendar, and shows the product information window and the
+ * setup dialog.  Plain C, bound by name. */
 #ifndef TAMZEL_CONFIGUREINTERFACE_H
 #define TAMZEL_CONFIGUREINTERFACE_H
 
@@ -22,6 +22,13 @@ extern "C" {
  * answer 1 (DID_OK), a window that cannot be created DID_ERROR.  "I Disagree" and Escape end
  * the process with exit code 9 and do not return. */
 CONFIGURE_API uint32_t showProductInfoDialog(HWND owner, int32_t timeoutMs);
+
+/* Shows the setup dialog, owned by owner, for the options stored under the program title.
+ * Answers 1 (DID_OK) after Accept, which has stored the options, 2 (DID_CANCEL) after Cancel,
+ * DID_ERROR when the dialog could not be shown.  The help instance is the caller's; F1 in the
+ * dialog reaches it through the owner. */
+CONFIGURE_API uint32_t showConfigureDialog(HWND owner, HWND helpInstance,
+                                           const char *programTitle);
 
 /* Loads "timezone.ttx" into glbTimeZone and the options from the user profile under the
  * program title, or gives them their first-run values.  Answers 2 when the profile holds the

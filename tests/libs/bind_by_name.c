@@ -67,6 +67,7 @@ int main(int argc, char **argv) {
   bind(cf, "configureConfigurationParam");
   bind(cf, "configureFrame");
   bind(cf, "showProductInfoDialog");
+  bind(cf, "showConfigureDialog");
   if (configureCalendarByName != NULL) {
     int32_t dayOfYear = -1;
     environment->dayOfYearEveryDay = 7;
@@ -101,7 +102,8 @@ int main(int argc, char **argv) {
   const char *hidden[] = {"setDiagnostics",    "reportInternalError", "queryNationalSettings",
                           "trimBlanks",        "cutAtChar",           "loadTimeZoneTable",
                           "parseTimeZoneLine", "findTimeZone",        "weekStartsMonday",
-                          "languageName",      "programDirectory",    "transStaticProc"};
+                          "languageName",      "programDirectory",    "transStaticProc",
+                          "editTextFile",      "formatZoneLine"};
   void *libraries[] = {cf, qs, cl};
   for (size_t l = 0; l < sizeof libraries / sizeof libraries[0]; ++l) {
     for (size_t h = 0; h < sizeof hidden / sizeof hidden[0]; ++h) {

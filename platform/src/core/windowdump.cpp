@@ -21,7 +21,6 @@
 
 #include "base/utf8.h"
 #include "core/window.h"
-#include "gpi/font.h"
 #include "pm/windowdump.h"
 
 namespace pm {

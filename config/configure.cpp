@@ -1,0 +1,235 @@
+// The setup dialog: the options of configEnvironment in one modal window (template 500).  The
+// three source buttons are subclassed so that checking one, by the user or by the program,
+// refills the zone list; the list is subclassed to answer that refill request.  Accept stores
+// the record and the version entry, Cancel stores nothing; "Edit Default Msg" opens the alarm
+// messages in the user's editor and leaves the dialog open.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "configureinterface.h"
+#include "configurelogic.h"
+#include "configuresettings.h"
+#include "edittextfile.h"
+#include "errorreport.h"
+#include "pm/pm.h"
+#include "tamzelcfrc.h"
+
+namespace {
+
+constexpr const char *kModule = "configure";
+constexpr const char *kLibraryName = "tamzelcf";
+constexpr const char *kMessageFile = "alarmmsg.ttx";
+constexpr ULONG kSourceIds[] = {IDC_SETUP_DEACTIVE, IDC_SETUP_TZVARIABLE, IDC_SETUP_TZTABLE};
+
+// The dialog's instance data: what showConfigureDialog hands to the window.
+struct SetupInstance {
+  char *title;  // the profile application name
+  HMODULE module;
+  HWND helpInstance;
+};
+
+HAB anchorOf(HWND hwnd) { return WinQueryAnchorBlock(hwnd); }
+
+PFNWP superclassOf(HWND hwnd) { return reinterpret_cast<PFNWP>(WinQueryWindowPtr(hwnd, QWL_USER)); }
+
+// A source button that becomes checked asks the list for a refill, then behaves as usual.
+MRESULT sourceButtonProc(HWND button, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == BM_SETCHECK && SHORT1FROMMP(mp1) == 1) {
+    WinPostMsg(WinWindowFromID(WinQueryWindow(button, QW_PARENT), IDC_SETUP_ZONELIST),
+               UM_REFILLZONES, MPVOID, MPVOID);
+  }
+  return superclassOf(button)(button, msg, mp1, mp2);
+}
+
+MRESULT zoneListProc(HWND list, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == UM_REFILLZONES) {
+    refillZoneList(list);
+    return 0;
+  }
+  return superclassOf(list)(list, msg, mp1, mp2);
+}
+
+// Subclasses a control, keeping its procedure in window word 0 for the subclass procedure.
+bool subclass(HWND control, PFNWP proc) {
+  PFNWP previous = control != NULLHANDLE ? WinSubclassWindow(control, proc) : nullptr;
+  if (previous == nullptr) return false;
+  WinSetWindowPtr(control, QWL_USER, reinterpret_cast<PVOID>(previous));
+  return true;
+}
+
+void centreOnScreen(HWND dialog) {
+  SWP swp;
+  WinQueryWindowPos(dialog, &swp);
+  const LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
+  const LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
+  WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE);
+}
+
+ULONG styleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
+
+bool isRadioButton(HWND hwnd) {
+  char cls[16] = {};
+  WinQueryClassName(hwnd, sizeof cls, cls);
+  const ULONG kind = styleOf(hwnd) & BS_PRIMARYSTYLES;
+  return std::strcmp(cls, WC_BUTTON) == 0 && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON);
+}
+
+// The window that opens the group of a window (WS_GROUP, at or before it in template order).
+HWND groupOf(HWND hwnd) {
+  while (!(styleOf(hwnd) & WS_GROUP)) {
+    const HWND previous = WinQueryWindow(hwnd, QW_PREV);
+    if (previous == NULLHANDLE) break;
+    hwnd = previous;
+  }
+  return hwnd;
+}
+
+bool isChecked(HWND button) {
+  return LONGFROMMR(WinSendMsg(button, BM_QUERYCHECK, MPVOID, MPVOID)) == 1;
+}
+
+// The places Tab visits, in template order: each tab stop that can take the focus, a radio
+// group once, at its checked button (or its first one that can take the focus).
+std::vector<HWND> tabPlaces(HWND dialog) {
+  std::vector<HWND> places;
+  for (HWND h = WinQueryWindow(dialog, QW_TOP); h != NULLHANDLE; h = WinQueryWindow(h, QW_NEXT)) {
+    // The items' own styles: while the dialog is set up, it is hidden itself.
+    const ULONG style = styleOf(h);
+    if (!(style & WS_TABSTOP) || !(style & WS_VISIBLE) || (style & WS_DISABLED)) continue;
+    if (isRadioButton(h) && !places.empty() && isRadioButton(places.back()) &&
+        groupOf(places.back()) == groupOf(h)) {
+      if (isChecked(h)) places.back() = h;
+      continue;
+    }
+    places.push_back(h);
+  }
+  return places;
+}
+
+// Tab and Shift+Tab go from group to group rather than from button to button, as users of
+// dialogs expect; the arrows move inside a radio group.
+void moveTab(HWND dialog, bool backwards) {
+  const std::vector<HWND> places = tabPlaces(dialog);
+  if (places.empty()) return;
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  const size_t n = places.size();
+  size_t at = n;
+  for (size_t i = 0; i < n; ++i) {
+    const bool sameGroup = isRadioButton(places[i]) && focus != NULLHANDLE &&
+                           isRadioButton(focus) && groupOf(places[i]) == groupOf(focus);
+    if (places[i] == focus || sameGroup) at = i;
+  }
+  size_t next;
+  if (at == n)
+    next = backwards ? n - 1 : 0;
+  else
+    next = backwards ? (at + n - 1) % n : (at + 1) % n;
+  WinSetFocus(HWND_DESKTOP, places[next]);
+}
+
+void initialise(HWND dialog, SetupInstance *instance) {
+  const HAB hab = anchorOf(dialog);
+  if (instance == nullptr) {
+    reportInternalError(hab, "Could not allocate Memory for Instance Data", kModule, __LINE__);
+  }
+  WinSetWindowPtr(dialog, QWL_USER, instance);
+  centreOnScreen(dialog);
+  for (ULONG id : kSourceIds) {
+    if (!subclass(WinWindowFromID(dialog, id), sourceButtonProc)) {
+      reportInternalError(hab, "Getting Checkbox handle failed", kModule, __LINE__);
+    }
+  }
+  if (!subclass(WinWindowFromID(dialog, IDC_SETUP_ZONELIST), zoneListProc)) {
+    reportInternalError(hab, "Getting Listbox handle failed", kModule, __LINE__);
+  }
+  if (instance != nullptr) reloadOptions(instance->title);
+  setControlsFromOptions(dialog);
+}
+
+void accept(HWND dialog) {
+  readControlsIntoOptions(dialog);
+  const auto *instance = static_cast<SetupInstance *>(WinQueryWindowPtr(dialog, QWL_USER));
+  if (instance != nullptr) storeOptions(instance->title);
+  WinDismissDlg(dialog, DID_OK);
+}
+
+MRESULT configureDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG: {
+      initialise(dialog, static_cast<SetupInstance *>(PVOIDFROMMP(mp2)));
+      // The focus starts on the checked source button.
+      const std::vector<HWND> places = tabPlaces(dialog);
+      if (places.empty()) return MRFROMLONG(FALSE);
+      WinSetFocus(HWND_DESKTOP, places.front());
+      return MRFROMLONG(TRUE);
+    }
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case DID_OK:
+          accept(dialog);
+          break;
+        case DID_CANCEL:
+          WinDismissDlg(dialog, DID_CANCEL);
+          break;
+        case IDC_SETUP_EDITMESSAGES:
+          editTextFile(".", kMessageFile);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_CONTROL:
+      // Enter or a double click in the zone list chooses the zone and accepts.
+      if (SHORT1FROMMP(mp1) == IDC_SETUP_ZONELIST && SHORT2FROMMP(mp1) == LN_ENTER) {
+        accept(dialog);
+        return 0;
+      }
+      break;
+    case WM_CHAR: {
+      const USHORT flags = SHORT1FROMMP(mp1);
+      const USHORT vk = SHORT2FROMMP(mp2);
+      if ((flags & KC_VIRTUALKEY) && (vk == VK_TAB || vk == VK_BACKTAB)) {
+        if (!(flags & KC_KEYUP)) moveTab(dialog, vk == VK_BACKTAB || (flags & KC_SHIFT));
+        return MRFROMLONG(TRUE);
+      }
+      break;
+    }
+    case WM_DESTROY:
+      WinSetWindowPtr(dialog, QWL_USER, nullptr);
+      break;
+    default:
+      break;
+  }
+  return WinDefDlgProc(dialog, msg, mp1, mp2);
+}
+
+}  // namespace
+
+uint32_t showConfigureDialog(HWND owner, HWND helpInstance, const char *programTitle) {
+  const HAB hab = anchorOf(owner);
+  queryNationalSettings(&nationalSettings);
+  HMODULE module = NULLHANDLE;
+  if (DosQueryModuleHandle(kLibraryName, &module) != NO_ERROR) {
+    reportInternalError(hab, "Module not loaded!", kModule, __LINE__);
+  }
+  auto *instance = new (std::nothrow) SetupInstance{};
+  char *title = programTitle != nullptr ? strdup(programTitle) : nullptr;
+  if (instance == nullptr || title == nullptr) {
+    reportInternalError(hab, "No memory for instance data!", kModule, __LINE__);
+    delete instance;
+    std::free(title);
+    return DID_ERROR;
+  }
+  *instance = {title, module, helpInstance};
+  const ULONG result =
+      WinDlgBox(HWND_DESKTOP, owner, configureDialogProc, module, ID_SETUPDIALOG, instance);
+  if (result == DID_ERROR) {
+    reportInternalError(hab, "WinDlgBox for configure failed", kModule, __LINE__);
+  }
+  // The window is gone: its instance data goes with it.
+  std::free(instance->title);
+  delete instance;
+  return result;
+}

@@ -1,0 +1,428 @@
+// The setup dialog on the headless backend: the zone list of each source and its offset texts,
+// the stored local zone selected, Accept storing the record and the version, "TZ - Table"
+// without a selection, Cancel storing nothing, the first use without a stored record, the
+// keyboard (focus on the checked source, arrows in a group, Tab from group to group, Enter in
+// the list, Escape, F1), and the window dump of the open dialog.
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "commondata.h"
+#include "configureinterface.h"
+#include "dialogfixture.h"
+#include "dumpreader.h"
+#include "support/tzvariable.h"
+
+namespace {
+
+constexpr const char *kTitle = "Tamzel Setup Test";
+constexpr ULONG kSetup = 500;
+constexpr ULONG kList = 523;
+constexpr ULONG kDeactive = 524, kTzVariable = 525, kTzTable = 526;
+constexpr ULONG kBeepHourly = 531, kShowWorldMap = 536, kDayOfYear = 541;
+constexpr ULONG kTimezoneInfo = 533, kHelpTimezone = 534, kAlwaysActive = 535;
+constexpr ULONG kEditMessages = 552;
+
+// Offsets of the cases the list must show: minutes keep their sign, a day wraps.
+const char *const kZoneFile =
+    "EST -5:00 Eastern Time: New York; more words\n"
+    "CET 1:00 Central European Time: Berlin, Paris\n"
+    "IST 5:30 India: Delhi\n"
+    "NFT -3:-30 Newfoundland\n"
+    "UTC 0:00\n"
+    "WRAP 25:00 Wrapped\n";
+const std::vector<std::string> kZoneLines = {
+    "EST, -5:00, Eastern Time: New York",
+    "CET, 1:00, Central European Time: Berlin, Paris",
+    "IST, 5:30, India: Delhi",
+    "NFT, -3:-30, Newfoundland",
+    "UTC, 0:00, ",
+    "WRAP, 1:00, Wrapped",
+};
+
+ConfigEnvironment firstRunRecord() {
+  ConfigEnvironment r{};
+  r.beepHourly = 1;
+  r.showWorldMap = 1;
+  r.localZoneSource = LOCAL_ZONE_TZ;
+  r.dayOfYearEveryDay = 1;
+  return r;
+}
+
+std::string profileValue(const char *key) {
+  ULONG size = 0;
+  if (!PrfQueryProfileSize(HINI_USERPROFILE, kTitle, key, &size)) return "(none)";
+  std::string value(size, '\0');
+  PrfQueryProfileData(HINI_USERPROFILE, kTitle, key, value.data(), &size);
+  return value;
+}
+
+ConfigEnvironment storedRecord() {
+  ConfigEnvironment r{};
+  const std::string value = profileValue("OptionData");
+  EXPECT_EQ(value.size(), sizeof r);
+  std::memcpy(&r, value.data(), std::min(value.size(), sizeof r));
+  return r;
+}
+
+class SetupDialogTest : public DialogTest {
+ protected:
+  // TZ names the zone CET; it is set before the session's threads start.
+  void SetUp() override {
+    tamzeltest::TzVariable::install();
+    tamzeltest::TzVariable::set("CET-1");
+    DialogTest::SetUp();
+    folder_.write("timezone.ttx", kZoneFile);
+    PmSetMessageBoxAnswer(MBID_IGNORE);
+  }
+
+  // Stores a record and this release's version entry, and loads both as at start-up.
+  void install(const ConfigEnvironment &record) {
+    char version[32] = "C 2.0";
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, kTitle, "OptionData",
+                                    const_cast<ConfigEnvironment *>(&record), sizeof record));
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, kTitle, "Version", version, sizeof version));
+    ASSERT_EQ(installConfigurationSubsystem(kTitle), 2);
+  }
+
+  static ConfigEnvironment tableRecord(const char *abbrev) {
+    ConfigEnvironment r = firstRunRecord();
+    r.localZoneSource = LOCAL_ZONE_TABLE;
+    std::snprintf(r.localZoneAbbrev, sizeof r.localZoneAbbrev, "%s", abbrev);
+    return r;
+  }
+
+  static HWND dialog() { return topLevel(kSetup); }
+  static HWND control(ULONG id) { return WinWindowFromID(dialog(), id); }
+  static bool checked(ULONG id) {
+    return LONGFROMMR(WinSendMsg(control(id), BM_QUERYCHECK, MPVOID, MPVOID)) == 1;
+  }
+  static void click(ULONG id) { WinSendMsg(control(id), BM_CLICK, MPFROMLONG(FALSE), MPVOID); }
+  // Lets the dialog handle what its controls posted (the refill of the list).
+  void settle() { PmProcessPending(hab_); }
+
+  static std::vector<std::string> listLines() {
+    std::vector<std::string> lines;
+    const LONG n = LONGFROMMR(WinSendMsg(control(kList), LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    for (LONG i = 0; i < n; ++i) {
+      char text[400] = {};
+      WinSendMsg(control(kList), LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
+      lines.push_back(text);
+    }
+    return lines;
+  }
+  static LONG selectedLine() {
+    return LONGFROMMR(
+        WinSendMsg(control(kList), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID));
+  }
+
+  uint32_t run(std::deque<ModalSteps::Step> steps, HWND owner = HWND_DESKTOP) {
+    ModalSteps driver(hab_, std::move(steps));
+    return showConfigureDialog(owner, 0, kTitle);
+  }
+};
+
+TEST_F(SetupDialogTest, EachSourceFillsTheListAndTheTableSelectsTheStoredZone) {
+  install(tableRecord("CET"));
+  std::vector<std::string> table, none, tz, tableAgain;
+  LONG selected = LIT_NONE, selectedAgain = LIT_NONE;
+  const uint32_t result = run({[&] {
+    settle();
+    table = listLines();
+    selected = selectedLine();
+    click(kDeactive);
+    settle();
+    none = listLines();
+    click(kTzVariable);
+    settle();
+    tz = listLines();
+    click(kTzTable);
+    settle();
+    tableAgain = listLines();
+    selectedAgain = selectedLine();
+    EXPECT_TRUE(WinIsWindowEnabled(control(kList)));
+    PmInjectKey(VK_ESC, 0, 0);
+  }});
+  EXPECT_EQ(result, static_cast<uint32_t>(DID_CANCEL));
+  EXPECT_EQ(table, kZoneLines);
+  EXPECT_EQ(selected, 1) << "CET is zone 2";
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(tz, std::vector<std::string>{"CET"});
+  EXPECT_EQ(tableAgain, kZoneLines);
+  EXPECT_EQ(selectedAgain, 1);
+}
+
+TEST_F(SetupDialogTest, AcceptStoresTheControlsAndTheVersion) {
+  ConfigEnvironment record = tableRecord("CET");
+  record.reserved48[5] = 7;  // carried through unchanged
+  install(record);
+  const uint32_t result = run({[&] {
+    settle();
+    click(kBeepHourly);
+    click(kDayOfYear);
+    WinSendMsg(control(kList), LM_SELECTITEM, MPFROMSHORT(2), MPFROMLONG(TRUE));  // IST
+    click(DID_OK);
+  }});
+  EXPECT_EQ(result, static_cast<uint32_t>(DID_OK));
+  const ConfigEnvironment stored = storedRecord();
+  EXPECT_EQ(stored.beepHourly, 0);
+  EXPECT_EQ(stored.showWorldMap, 1);
+  EXPECT_EQ(stored.dayOfYearEveryDay, 0);
+  EXPECT_EQ(stored.helperWindowMode, 0);
+  EXPECT_EQ(stored.localZoneSource, LOCAL_ZONE_TABLE);
+  EXPECT_STREQ(stored.localZoneAbbrev, "IST");
+  EXPECT_EQ(stored.reserved48[5], 7);
+  EXPECT_EQ(std::memcmp(&stored, &configEnvironment, sizeof stored), 0);
+  EXPECT_EQ(profileValue("Version"), std::string("C 2.0") + std::string(27, '\0'));
+
+  // The clock's next configureFrame takes the new local zone.
+  int32_t beep = -1, logo = -1, abbrev = -1, offset = 0, map = -1;
+  char zone[24] = {};
+  configureFrame(&beep, &logo, &abbrev, zone, &offset, &map);
+  EXPECT_STREQ(zone, "IST");
+  EXPECT_EQ(offset, 330);
+  EXPECT_EQ(beep, 0);
+}
+
+struct NoSelectionCase {
+  const char *name;
+  const char *storedAbbrev;  // not in the table, or a zone whose line the test deselects
+  bool deselect;
+};
+
+TEST_F(SetupDialogTest, TableWithoutASelectedZoneStoresNoLocalZone) {
+  const NoSelectionCase cases[] = {{"stored zone gone from the table", "GONE", false},
+                                   {"selection taken away", "EST", true}};
+  for (const NoSelectionCase &c : cases) {
+    install(tableRecord(c.storedAbbrev));
+    LONG selected = 0;
+    const uint32_t result = run({[&] {
+      settle();
+      if (c.deselect) WinSendMsg(control(kList), LM_SELECTITEM, MPFROMSHORT(LIT_NONE), MPVOID);
+      selected = selectedLine();
+      click(DID_OK);
+    }});
+    EXPECT_EQ(result, static_cast<uint32_t>(DID_OK)) << c.name;
+    EXPECT_EQ(selected, LIT_NONE) << c.name;
+    const ConfigEnvironment stored = storedRecord();
+    EXPECT_EQ(stored.localZoneSource, LOCAL_ZONE_NONE) << c.name;
+    EXPECT_STREQ(stored.localZoneAbbrev, "") << c.name;
+  }
+}
+
+TEST_F(SetupDialogTest, AcceptWithTheTzVariableStoresItsAbbreviation) {
+  install(firstRunRecord());
+  run({[&] { click(DID_OK); }});
+  EXPECT_EQ(storedRecord().localZoneSource, LOCAL_ZONE_TZ);
+  EXPECT_STREQ(storedRecord().localZoneAbbrev, "CET");
+}
+
+TEST_F(SetupDialogTest, CancelStoresNothing) {
+  install(tableRecord("CET"));
+  const std::string options = profileValue("OptionData"), version = profileValue("Version");
+  const uint32_t result = run({[&] {
+    click(kBeepHourly);
+    click(kDeactive);
+    click(DID_CANCEL);
+  }});
+  EXPECT_EQ(result, static_cast<uint32_t>(DID_CANCEL));
+  EXPECT_EQ(profileValue("OptionData"), options);
+  EXPECT_EQ(profileValue("Version"), version);
+  EXPECT_EQ(configEnvironment.beepHourly, 1);
+  EXPECT_EQ(configEnvironment.localZoneSource, LOCAL_ZONE_TABLE);
+}
+
+TEST_F(SetupDialogTest, FirstUseShowsTheFirstRunValuesAndReportsTheMissingRecord) {
+  char gdiag[] = "-gdiag", program[] = "tamzel";
+  char *argv[] = {program, gdiag, nullptr};
+  ASSERT_EQ(installConfigurationSubsystem(kTitle), 0);
+  configureConfigurationParam(kTitle, 2, argv);
+  std::vector<ULONG> on, off;
+  const uint32_t result = run({[&] {
+    for (ULONG id : {kBeepHourly, kShowWorldMap, kDayOfYear, kTzVariable, kTimezoneInfo, kDeactive,
+                     kTzTable, kHelpTimezone, kAlwaysActive})
+      (checked(id) ? on : off).push_back(id);
+    PmInjectKey(VK_ESC, 0, 0);
+  }});
+  EXPECT_EQ(result, static_cast<uint32_t>(DID_CANCEL));
+  EXPECT_EQ(
+      on, (std::vector<ULONG>{kBeepHourly, kShowWorldMap, kDayOfYear, kTzVariable, kTimezoneInfo}));
+  EXPECT_NE(folder_.read("tamzel.err").find("could not get profile data "), std::string::npos)
+      << folder_.read("tamzel.err");
+  EXPECT_EQ(profileValue("OptionData"), "(none)");
+}
+
+TEST_F(SetupDialogTest, AnEmptyTableGivesAnEmptyListAndNoLocalZone) {
+  folder_.write("timezone.ttx", "# no zones\n");
+  install(tableRecord("CET"));
+  std::vector<std::string> lines{"not read"};
+  run({[&] {
+    settle();
+    lines = listLines();
+    click(DID_OK);
+  }});
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(storedRecord().localZoneSource, LOCAL_ZONE_NONE);
+}
+
+TEST_F(SetupDialogTest, ALongZoneLineIsListedWhole) {
+  const std::string cities(259, 'x');
+  folder_.write("timezone.ttx", "ABCDEFGHIJKLMNOPQRSTUVW -12:-59 " + cities + "\n");
+  install(tableRecord("ABCDEFGHIJKLMNOPQRSTUVW"));
+  std::vector<std::string> lines;
+  LONG selected = LIT_NONE;
+  run({[&] {
+    settle();
+    lines = listLines();
+    selected = selectedLine();
+    PmInjectKey(VK_ESC, 0, 0);
+  }});
+  EXPECT_EQ(lines, std::vector<std::string>{"ABCDEFGHIJKLMNOPQRSTUVW, -12:-59, " + cities});
+  EXPECT_EQ(selected, 0);
+}
+
+// The keyboard as users of a dialog expect it: the focus starts on the checked source, the
+// arrows choose inside the group (and refill the list), Tab visits each group once and skips
+// what is disabled, Enter in the list accepts the zone under the cursor.
+TEST_F(SetupDialogTest, KeyboardMovesThroughTheGroupsAndEnterAccepts) {
+  install(tableRecord("CET"));
+  auto focusId = [] { return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID); };
+  auto press = [this](ULONG vk, ULONG flags = 0) {
+    PmInjectKey(vk, 0, flags);
+    settle();
+  };
+  ULONG start = 0, afterUp = 0;
+  std::vector<std::string> afterUpLines;
+  std::vector<ULONG> tabs, backTabs;
+  const uint32_t result = run({[&] {
+    settle();
+    start = focusId();
+    press(VK_UP);
+    afterUp = focusId();
+    afterUpLines = listLines();
+    press(VK_DOWN);  // back to the table, CET selected again
+    for (int i = 0; i < 9; ++i) {
+      press(VK_TAB);
+      tabs.push_back(focusId());
+    }
+    for (int i = 0; i < 2; ++i) {
+      press(VK_BACKTAB);
+      backTabs.push_back(focusId());
+    }
+    WinSetFocus(HWND_DESKTOP, control(kList));
+    press(VK_DOWN);  // from CET to IST
+    press(VK_NEWLINE);
+  }});
+  EXPECT_EQ(start, kTzTable);
+  EXPECT_EQ(afterUp, kTzVariable);
+  EXPECT_EQ(afterUpLines, std::vector<std::string>{"CET"});
+  EXPECT_EQ(tabs, (std::vector<ULONG>{kList, kBeepHourly, kShowWorldMap, kTimezoneInfo, kDayOfYear,
+                                      kEditMessages, DID_OK, DID_CANCEL, kTzTable}));
+  EXPECT_EQ(backTabs, (std::vector<ULONG>{DID_CANCEL, DID_OK}));
+  EXPECT_EQ(result, static_cast<uint32_t>(DID_OK));
+  EXPECT_STREQ(storedRecord().localZoneAbbrev, "IST");
+}
+
+// F1 reaches the caller's help instance through the dialog's owner and shows panel 500.
+TEST_F(SetupDialogTest, F1ShowsTheSetupHelp) {
+  static const HELPTABLE kTable[] = {{100, 100, 100}, {500, 500, 500}, {0, 0, 0}};
+  install(firstRunRecord());
+  HWND clock = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "clock", WS_VISIBLE, 10, 10, 80, 40,
+                               HWND_DESKTOP, HWND_TOP, 100, nullptr, nullptr);
+  HELPINIT init{};
+  init.cb = sizeof init;
+  init.phtHelpTable = const_cast<PHELPTABLE>(kTable);
+  init.pszHelpWindowTitle = "Help";
+  const std::string library = std::string(TAMZEL_SOURCE_DIR) + "/data/tamzel.hlp";
+  init.pszHelpLibraryName = library.c_str();
+  HWND help = WinCreateHelpInstance(hab_, &init);
+  ASSERT_NE(help, 0u);
+  ASSERT_TRUE(WinAssociateHelpInstance(help, clock));
+  std::string shown;
+  run({[&] {
+         PmInjectKey(VK_F1, 0, 0);
+         settle();
+       },
+       [&] {
+         const HWND window = WinQueryActiveWindow(HWND_DESKTOP);
+         char text[64] = {};
+         WinQueryWindowText(WinWindowFromID(window, 1), sizeof text, text);
+         shown = text;
+         WinSendMsg(help, HM_DISMISS_WINDOW, MPVOID, MPVOID);
+         settle();
+         WinSetActiveWindow(HWND_DESKTOP, dialog());
+         WinSendMsg(dialog(), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+       }},
+      clock);
+  EXPECT_EQ(shown.rfind("The setup dialog", 0), 0u) << shown;
+  WinDestroyHelpInstance(help);
+  WinDestroyWindow(clock);
+}
+
+// "Edit Default Msg" starts the editor on the message list; the dialog stays open and the focus
+// stays where it was before the pointer pressed the button.
+class SetupEditorTest : public SetupDialogTest {
+ protected:
+  void SetUp() override {
+    const std::string editor = folder_.file("editor").string();
+    std::ofstream(editor) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\"\n"
+                             "/bin/mv \"$0.part\" \"$0.record\"\n";
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    setenv("TAMZEL_EDITOR", editor.c_str(), 1);
+    SetupDialogTest::SetUp();
+  }
+};
+
+TEST_F(SetupEditorTest, EditDefaultMsgOpensTheMessagesAndKeepsTheFocus) {
+  install(firstRunRecord());
+  ULONG focusAfter = 0;
+  bool openAfter = false;
+  const uint32_t result = run({[&] {
+    WinSetFocus(HWND_DESKTOP, control(kList));
+    SWP swp;
+    WinQueryWindowPos(control(kEditMessages), &swp);
+    POINTL centre{swp.cx / 2, swp.cy / 2};
+    WinMapWindowPoints(control(kEditMessages), HWND_DESKTOP, &centre, 1);
+    PmInjectClick(centre.x, centre.y, 1);
+    settle();
+    focusAfter = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
+    openAfter = WinIsWindowVisible(dialog());
+    PmInjectKey(VK_ESC, 0, 0);
+  }});
+  EXPECT_EQ(result, static_cast<uint32_t>(DID_CANCEL));
+  EXPECT_TRUE(openAfter);
+  EXPECT_EQ(focusAfter, kList);
+  const auto record = folder_.file("editor.record");
+  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(folder_.read("editor.record"), "./alarmmsg.ttx\n");
+}
+
+TEST_F(SetupDialogTest, TheWindowDumpListsTheOpenDialogAndItsControls) {
+  install(tableRecord("CET"));
+  const std::string file = folder_.file("windows.json").string();
+  run({[&] {
+    settle();
+    PmWriteWindowDump(file.c_str());
+    PmInjectKey(VK_ESC, 0, 0);
+  }});
+  auto dump = windowdump::readDump(file);
+  ASSERT_TRUE(dump.has_value());
+  auto frame = windowdump::findWindow(*dump, kSetup, "WC_FRAME");
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ((*frame)["text"], "Tamzel - Setup");
+  EXPECT_EQ((*frame)["bg"], "#7FBFFF");
+  EXPECT_EQ((*frame)["x"], (1024 - (*frame)["cx"].get<int>()) / 2);
+  EXPECT_EQ((*windowdump::findWindow(*dump, kTzTable, "WC_BUTTON"))["text"], "TZ - Table");
+  EXPECT_EQ((*windowdump::findWindow(*dump, kList))["class"], "WC_LISTBOX");
+  EXPECT_EQ((*windowdump::findWindow(*dump, kAlwaysActive))["enabled"], false);
+  EXPECT_EQ((*windowdump::findWindow(*dump, kTimezoneInfo))["fg"], "#FFFFFF");
+  EXPECT_EQ((*windowdump::findWindow(*dump, DID_OK, "WC_BUTTON"))["text"], "Accept");
+  EXPECT_EQ((*windowdump::findWindow(*dump, 510))["fg"], "#FFE650");
+}
+
+}  // namespace
