@@ -80,12 +80,18 @@ class SetupDialogTest : public DialogTest {
     PmSetMessageBoxAnswer(MBID_IGNORE);
   }
 
-  // Stores a record and this release's version entry, and loads both as at start-up.
-  void install(const ConfigEnvironment &record) {
+  // Stores a record and this release's version entry.
+  static void store(const ConfigEnvironment &record) {
     char version[32] = "C 2.0";
     ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, kTitle, "OptionData",
                                     const_cast<ConfigEnvironment *>(&record), sizeof record));
     ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, kTitle, "Version", version, sizeof version));
+  }
+
+  // Stores a record and loads it with the zone table as at start-up (once per process: the
+  // table's texts are never freed).
+  static void install(const ConfigEnvironment &record) {
+    store(record);
     ASSERT_EQ(installConfigurationSubsystem(kTitle), 2);
   }
 
@@ -197,8 +203,9 @@ struct NoSelectionCase {
 TEST_F(SetupDialogTest, TableWithoutASelectedZoneStoresNoLocalZone) {
   const NoSelectionCase cases[] = {{"stored zone gone from the table", "GONE", false},
                                    {"selection taken away", "EST", true}};
+  install(tableRecord("CET"));
   for (const NoSelectionCase &c : cases) {
-    install(tableRecord(c.storedAbbrev));
+    store(tableRecord(c.storedAbbrev));  // the dialog reloads it when it opens
     LONG selected = 0;
     const uint32_t result = run({[&] {
       settle();
