@@ -197,10 +197,11 @@ TEST_F(Profile, AnOpenedProfileFileIsSeparate) {
 }
 
 TEST_F(Profile, AnUnwritableFolderFailsWritesButNotReads) {
-  ASSERT_TRUE(PrfWriteProfileString(HINI_SYSTEMPROFILE, "App", "Key", "system"));
-  // A regular file where a folder should be stops even a privileged user.
+  // A regular file where a folder should be stops even a privileged user.  The variable is set
+  // before the first profile call starts the national settings watcher, which reads it.
   { std::ofstream(folder_.file("blocker")) << "not a folder"; }
   setenv("TAMZEL_USER_PROFILE", folder_.file("blocker/tamzel/user.db").c_str(), 1);
+  ASSERT_TRUE(PrfWriteProfileString(HINI_SYSTEMPROFILE, "App", "Key", "system"));
   EXPECT_FALSE(PrfWriteProfileString(HINI_USERPROFILE, "App", "Key", "user"));
   EXPECT_FALSE(PrfWriteProfileString(HINI_PROFILE, "App", "Key", "user"));
   EXPECT_FALSE(PrfWriteProfileData(HINI_PROFILE, "App", nullptr, nullptr, 0));

@@ -631,6 +631,7 @@ typedef struct _ERRINFO {
 /* A call made on a thread that may not make it (windows on the screen belong to the display
  * thread, the first thread with a message queue). */
 #define PMERR_WRONG_THREAD 0x1014
+#define PMERR_INI_READ_FAILED 0x1015
 
 /* ---- Creation ---- */
 typedef struct _CREATESTRUCT {

@@ -1,8 +1,9 @@
 // The profile calls: the user and system profiles, their combination (HINI_PROFILE) and
 // profiles opened by file name.
 //
-// Values are byte strings; texts are stored with their terminating NUL.  A query with no key
-// answers the list of the application's keys, and one with no application the list of
+// Values are byte strings; texts are stored with their terminating NUL.  A failing call records
+// its error for the calling thread (WinGetErrorInfo), with the profile's own reason.  A query with
+// no key answers the list of the application's keys, and one with no application the list of
 // applications, each name followed by a NUL and the list by one more NUL.  When neither the
 // user nor the system profile holds "PM_National", the built-in profiles answer that
 // application from the C library's locale.
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -22,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
+#include "pm/window.h"
 #include "services/nationallocale.h"
 #include "services/profiles.h"
 #include "services/profilewatcher.h"
@@ -136,31 +140,89 @@ void addMissing(std::vector<std::string> &names, const std::vector<std::string> 
   }
 }
 
+// What a look-up found: the value, or why there is none (empty when nothing is stored).
+struct Found {
+  std::optional<ProfileValue> value;
+  std::string failure;
+};
+
+// Keeps the first failure of the profile calls of one look-up.
+void noteFailure(Found &found) {
+  if (found.failure.empty()) found.failure = ProfileDatabase::lastFailure();
+}
+
 // The value of a key, or the list of keys (key 0) or of applications (application 0).
-std::optional<ProfileValue> lookUp(const ProfileView &view, PCSZ app, PCSZ key) {
+Found lookUp(const ProfileView &view, PCSZ app, PCSZ key) {
+  Found found;
   std::vector<std::string> names;
   if (app == nullptr) {
-    for (auto &profile : view.readOrder) addMissing(names, profile->applications());
+    for (auto &profile : view.readOrder) {
+      addMissing(names, profile->applications());
+      noteFailure(found);
+    }
     if (!localeNationalSettings(view, kNationalApplication).empty()) {
       addMissing(names, {kNationalApplication});
     }
   } else if (key == nullptr) {
-    for (auto &profile : view.readOrder) addMissing(names, profile->keys(app));
+    for (auto &profile : view.readOrder) {
+      addMissing(names, profile->keys(app));
+      noteFailure(found);
+    }
     for (auto &[name, text] : localeNationalSettings(view, app)) addMissing(names, {name});
   } else {
     for (auto &profile : view.readOrder) {
-      if (auto value = profile->read(app, key)) return value;
+      if (auto value = profile->read(app, key)) return {std::move(value), ""};
+      noteFailure(found);
     }
     for (auto &[name, text] : localeNationalSettings(view, app)) {
       if (name != key) continue;
       ProfileValue value(text.begin(), text.end());
       value.push_back('\0');
-      return value;
+      return {std::move(value), ""};
     }
-    return std::nullopt;
+    return found;
   }
-  if (names.empty()) return std::nullopt;
-  return nameList(names);
+  if (!names.empty()) return {nameList(names), ""};
+  return found;
+}
+
+// Records the error of a failing profile call for the calling thread, as the window calls do,
+// and answers FALSE.
+BOOL failWith(ERRORID id, const std::string &message) {
+  setError(id, message.c_str());
+  return FALSE;
+}
+
+// The error of a look-up that found nothing: the profile's own failure, or that nothing is
+// stored under the names.
+BOOL failLookUp(const Found &found, PCSZ app, PCSZ key) {
+  if (!found.failure.empty()) return failWith(PMERR_INI_READ_FAILED, found.failure);
+  std::string text = "The profile holds no ";
+  if (app == nullptr) {
+    text += "application";
+  } else if (key == nullptr) {
+    text += std::string("key of \"") + app + "\"";
+  } else {
+    text += std::string("key \"") + key + "\" of \"" + app + "\"";
+  }
+  return failWith(PMERR_NOT_FOUND, text);
+}
+
+BOOL failHandle(HINI hini) {
+  char text[64];
+  std::snprintf(text, sizeof text, "No profile is open as handle 0x%lx",
+                static_cast<unsigned long>(hini));
+  return failWith(PMERR_INVALID_INI_FILE_HANDLE, text);
+}
+
+BOOL failWrite() {
+  const std::string &failure = ProfileDatabase::lastFailure();
+  return failWith(PMERR_INI_WRITE_FAILED,
+                  failure.empty() ? std::string("The profile could not be written") : failure);
+}
+
+BOOL missingParameter() {
+  return failWith(PMERR_INVALID_PARAMETER, "A required parameter of the profile call is missing");
 }
 
 // The text of a stored value: up to its first NUL.
@@ -192,36 +254,51 @@ std::shared_ptr<ProfileDatabase> systemProfile() {
 }  // namespace pm
 
 BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferMax) {
-  if (pulBufferMax == nullptr || (pBuffer == nullptr && *pulBufferMax > 0)) return FALSE;
+  if (pulBufferMax == nullptr || (pBuffer == nullptr && *pulBufferMax > 0)) {
+    return pm::missingParameter();
+  }
   auto view = pm::viewOf(hini);
-  if (!view) return FALSE;
-  auto value = pm::lookUp(*view, pszApp, pszKey);
-  if (!value) return FALSE;
-  ULONG count = static_cast<ULONG>(std::min<size_t>(value->size(), *pulBufferMax));
-  if (count > 0) std::memcpy(pBuffer, value->data(), count);
+  if (!view) return pm::failHandle(hini);
+  pm::Found found = pm::lookUp(*view, pszApp, pszKey);
+  if (!found.value) return pm::failLookUp(found, pszApp, pszKey);
+  ULONG count = static_cast<ULONG>(std::min<size_t>(found.value->size(), *pulBufferMax));
+  if (count > 0) std::memcpy(pBuffer, found.value->data(), count);
   *pulBufferMax = count;
   return TRUE;
 }
 
 BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) {
-  if (pulReqLen == nullptr) return FALSE;
+  if (pulReqLen == nullptr) return pm::missingParameter();
   auto view = pm::viewOf(hini);
-  if (!view) return FALSE;
-  auto value = pm::lookUp(*view, pszApp, pszKey);
-  if (!value) return FALSE;
-  *pulReqLen = static_cast<ULONG>(value->size());
+  if (!view) return pm::failHandle(hini);
+  pm::Found found = pm::lookUp(*view, pszApp, pszKey);
+  if (!found.value) return pm::failLookUp(found, pszApp, pszKey);
+  *pulReqLen = static_cast<ULONG>(found.value->size());
   return TRUE;
 }
 
 BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void *pData, ULONG cchDataLen) {
-  if (pszApp == nullptr) return FALSE;
+  PRFWRITE write = {pszApp, pszKey, pData, cchDataLen};
+  return PrfWriteProfileBatch(hini, &write, 1);
+}
+
+BOOL PrfWriteProfileBatch(HINI hini, const PRFWRITE *pWrites, ULONG cWrites) {
+  if (pWrites == nullptr && cWrites > 0) return pm::missingParameter();
+  std::vector<pm::ProfileChange> changes;
+  for (ULONG i = 0; i < cWrites; ++i) {
+    const PRFWRITE &write = pWrites[i];
+    if (write.pszApp == nullptr) return pm::missingParameter();
+    pm::ProfileChange change{write.pszApp, std::nullopt, std::nullopt};
+    if (write.pszKey != nullptr) change.key = write.pszKey;
+    if (write.pszKey != nullptr && write.pData != nullptr) {
+      const auto *bytes = static_cast<const unsigned char *>(write.pData);
+      change.value = pm::ProfileValue(bytes, bytes + write.cbData);
+    }
+    changes.push_back(std::move(change));
+  }
   auto view = pm::viewOf(hini);
-  if (!view) return FALSE;
-  pm::ProfileDatabase &target = *view->writeTarget;
-  if (pszKey == nullptr) return target.removeApplication(pszApp) ? TRUE : FALSE;
-  if (pData == nullptr) return target.removeKey(pszApp, pszKey) ? TRUE : FALSE;
-  const auto *bytes = static_cast<const unsigned char *>(pData);
-  return target.write(pszApp, pszKey, pm::ProfileValue(bytes, bytes + cchDataLen)) ? TRUE : FALSE;
+  if (!view) return pm::failHandle(hini);
+  return view->writeTarget->apply(changes) ? TRUE : pm::failWrite();
 }
 
 BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {
@@ -231,10 +308,14 @@ BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {
 
 ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,
                             ULONG cchBufferMax) {
-  if (pBuffer == nullptr || cchBufferMax == 0) return 0;
+  if (pBuffer == nullptr || cchBufferMax == 0) {
+    pm::missingParameter();
+    return 0;
+  }
   auto view = pm::viewOf(hini);
-  std::optional<pm::ProfileValue> value;
-  if (view) value = pm::lookUp(*view, pszApp, pszKey);
+  pm::Found found;
+  if (view) found = pm::lookUp(*view, pszApp, pszKey);
+  const std::optional<pm::ProfileValue> &value = found.value;
   if (value && (pszApp == nullptr || pszKey == nullptr)) {
     // A list of names keeps its inner NULs; it is cut to the buffer like data.
     ULONG count = static_cast<ULONG>(std::min<size_t>(value->size(), cchBufferMax));
@@ -243,8 +324,14 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
     return count;
   }
   if (value) return pm::copyText(pm::textOf(*value), pBuffer, cchBufferMax);
+  // The default stands in for what is missing; only a call that answers nothing fails.
   if (pszDefault != nullptr) return pm::copyText(pszDefault, pBuffer, cchBufferMax);
   static_cast<char *>(pBuffer)[0] = '\0';
+  if (!view) {
+    pm::failHandle(hini);
+  } else {
+    pm::failLookUp(found, pszApp, pszKey);
+  }
   return 0;
 }
 
@@ -252,19 +339,25 @@ LONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault) {
   if (pszApp == nullptr || pszKey == nullptr) return sDefault;
   auto view = pm::viewOf(hini);
   if (!view) return sDefault;
-  auto value = pm::lookUp(*view, pszApp, pszKey);
-  if (!value) return sDefault;
+  pm::Found found = pm::lookUp(*view, pszApp, pszKey);
+  if (!found.value) return sDefault;
   // atol of the stored text, held to the range of a LONG.
-  long long number = std::strtoll(pm::textOf(*value).c_str(), nullptr, 10);
+  long long number = std::strtoll(pm::textOf(*found.value).c_str(), nullptr, 10);
   return static_cast<LONG>(std::clamp<long long>(number, INT32_MIN, INT32_MAX));
 }
 
 HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
-  if (pszFileName == nullptr || *pszFileName == '\0') return NULLHANDLE;
+  if (pszFileName == nullptr || *pszFileName == '\0') {
+    pm::missingParameter();
+    return NULLHANDLE;
+  }
   pm::ProfileRegistry &profiles = pm::registry();
   std::lock_guard lock(profiles.mutex);
   std::shared_ptr<pm::ProfileDatabase> profile = profiles.database(pszFileName);
-  if (!profile->create()) return NULLHANDLE;
+  if (!profile->create()) {
+    pm::failWrite();
+    return NULLHANDLE;
+  }
   HINI hini = profiles.nextHandle++;
   profiles.opened[hini] = profile;
   return hini;
@@ -273,5 +366,5 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
 BOOL PrfCloseProfile(HINI hini) {
   pm::ProfileRegistry &profiles = pm::registry();
   std::lock_guard lock(profiles.mutex);
-  return profiles.opened.erase(hini) > 0 ? TRUE : FALSE;
+  return profiles.opened.erase(hini) > 0 ? TRUE : pm::failHandle(hini);
 }

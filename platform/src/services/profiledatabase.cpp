@@ -5,8 +5,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace pm {
 namespace {
@@ -45,6 +47,27 @@ ProfileValue columnValue(sqlite3_stmt *statement, int column) {
 
 std::string asText(const ProfileValue &value) { return std::string(value.begin(), value.end()); }
 
+// The URI that opens the file read-only as it stands: without locks and without the log's
+// index, which a reader could not make in a folder it may not write or on a full disk.
+std::string asItStandsUri(const std::string &path) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || std::strchr("/-._~", c) != nullptr) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += digits[c >> 4];
+      uri += digits[c & 15];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+bool succeeded(int rc) { return rc == SQLITE_OK || rc == SQLITE_DONE; }
+
+thread_local std::string t_failure;
+
 }  // namespace
 
 ProfileDatabase::ProfileDatabase(std::string path) : path_(std::move(path)) {}
@@ -54,12 +77,20 @@ ProfileDatabase::~ProfileDatabase() { close(); }
 void ProfileDatabase::close() {
   if (db_ != nullptr) sqlite3_close(db_);
   db_ = nullptr;
-  writable_ = false;
+  hasTable_ = false;
+}
+
+const std::string &ProfileDatabase::lastFailure() { return t_failure; }
+
+void ProfileDatabase::fail(const char *what, const char *reason) {
+  t_failure = "The profile " + path_ + " could not be " + what;
+  if (reason != nullptr && *reason != '\0') t_failure += std::string(": ") + reason;
 }
 
 bool ProfileDatabase::createFile() {
   size_t slash = path_.rfind('/');
   if (slash != std::string::npos && slash > 0 && !makeFolders(path_.substr(0, slash))) {
+    fail("created", std::strerror(errno));
     return false;
   }
   // O_EXCL tells whether this call made the file; only then is its mode set, whatever the umask.
@@ -69,7 +100,9 @@ bool ProfileDatabase::createFile() {
     ::close(fd);
     return true;
   }
-  return errno == EEXIST && access(path_.c_str(), W_OK) == 0;
+  if (errno == EEXIST && access(path_.c_str(), W_OK) == 0) return true;
+  fail("written", std::strerror(errno == EEXIST ? EACCES : errno));
+  return false;
 }
 
 bool ProfileDatabase::keepDamagedFileAside() {
@@ -87,15 +120,30 @@ bool ProfileDatabase::keepDamagedFileAside() {
   return true;
 }
 
-bool ProfileDatabase::openFile(bool writable) {
-  int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+bool ProfileDatabase::openFile(Mode mode, const char *what) {
+  int flags = SQLITE_OPEN_NOMUTEX;
+  std::string name = path_;
+  switch (mode) {
+    case Mode::ReadWrite:
+      flags |= SQLITE_OPEN_READWRITE;
+      break;
+    case Mode::ReadOnly:
+      flags |= SQLITE_OPEN_READONLY;
+      break;
+    case Mode::AsItStands:
+      flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+      name = asItStandsUri(path_);
+      break;
+  }
+  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    fail(what, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     close();
     return false;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_stmt *check = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
   bool healthy = false;
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(check);
@@ -105,81 +153,134 @@ bool ProfileDatabase::openFile(bool writable) {
   }
   sqlite3_finalize(check);
   if (!healthy) {
-    if (!isDamage(rc) || !keepDamagedFileAside()) {
+    fail(what, rc == SQLITE_CORRUPT ? "it is damaged" : sqlite3_errmsg(db_));
+    // A file read as it stands may be in the middle of another process's write: only a locked
+    // read tells damage.
+    if (mode == Mode::AsItStands || !isDamage(rc) || !keepDamagedFileAside()) {
       close();
       return false;
     }
-    return writable && createFile() && openFile(true);
+    return mode == Mode::ReadWrite && createFile() && openFile(Mode::ReadWrite, what);
   }
-  writable_ = writable;
-  if (writable) {
+  // A file the user may not write opens for reading only, whatever was asked.
+  mode_ = mode == Mode::ReadWrite && sqlite3_db_readonly(db_, "main") == 1 ? Mode::ReadOnly : mode;
+  if (mode_ == Mode::ReadWrite) {
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_,
                  "CREATE TABLE IF NOT EXISTS profile (app TEXT NOT NULL, key TEXT NOT NULL, "
                  "value BLOB NOT NULL, PRIMARY KEY (app, key))",
                  nullptr, nullptr, nullptr);
   }
+  // An empty file (made by opening a profile by name, or a first write cut short) holds no
+  // table yet: reading it finds nothing.
+  sqlite3_stmt *table = nullptr;
+  hasTable_ = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE name = 'profile'", -1,
+                                 &table, nullptr) == SQLITE_OK &&
+              sqlite3_step(table) == SQLITE_ROW;
+  sqlite3_finalize(table);
   return true;
 }
 
 bool ProfileDatabase::open(Access access) {
-  if (db_ != nullptr && (access == Access::Read || writable_)) return true;
+  if (db_ != nullptr && (access == Access::Read || mode_ == Mode::ReadWrite)) return true;
   close();
-  if (access == Access::Write) return createFile() && openFile(true);
-  // Reading a profile that is not there finds nothing; a file that cannot be written to is
-  // still read.
-  return exists(path_) && (openFile(true) || openFile(false));
+  if (access == Access::Write) {
+    if (!createFile() || !openFile(Mode::ReadWrite, "written")) return false;
+    if (mode_ == Mode::ReadWrite) return true;
+    fail("written", "the file is write-protected");
+    return false;
+  }
+  // Reading a profile that is not there finds nothing.  A file that cannot be written to is
+  // still read, and so is one whose log index cannot be made.
+  return exists(path_) && (openFile(Mode::ReadWrite, "read") || openFile(Mode::ReadOnly, "read") ||
+                           openFile(Mode::AsItStands, "read"));
+}
+
+int ProfileDatabase::step(const Statement &statement, std::vector<Row> *rows) {
+  sqlite3_stmt *prepared = nullptr;
+  int rc = sqlite3_prepare_v2(db_, statement.sql, -1, &prepared, nullptr);
+  if (rc == SQLITE_OK) {
+    int index = 1;
+    for (const std::string &text : statement.texts) {
+      sqlite3_bind_text(prepared, index++, text.data(), static_cast<int>(text.size()),
+                        SQLITE_TRANSIENT);
+    }
+    if (statement.value != nullptr) {
+      // An empty value is a zero-length blob, never NULL.
+      if (statement.value->empty()) {
+        sqlite3_bind_zeroblob(prepared, index, 0);
+      } else {
+        sqlite3_bind_blob(prepared, index, statement.value->data(),
+                          static_cast<int>(statement.value->size()), SQLITE_TRANSIENT);
+      }
+    }
+    while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
+      Row row;
+      for (int column = 0; column < sqlite3_column_count(prepared); ++column) {
+        row.push_back(columnValue(prepared, column));
+      }
+      rows->push_back(std::move(row));
+    }
+  }
+  sqlite3_finalize(prepared);
+  return rc;
 }
 
 std::optional<std::vector<ProfileDatabase::Row>> ProfileDatabase::run(
-    Access access, const char *sql, const std::vector<std::string> &texts,
-    const ProfileValue *value) {
+    Access access, const std::vector<Statement> &statements) {
   std::lock_guard lock(mutex_);
+  t_failure.clear();
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!open(access)) return std::nullopt;
     std::vector<Row> rows;
-    sqlite3_stmt *statement = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
-    if (rc == SQLITE_OK) {
-      int index = 1;
-      for (const std::string &text : texts) {
-        sqlite3_bind_text(statement, index++, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
+    int rc = SQLITE_OK;
+    if (access == Access::Read && !hasTable_) {
+      rc = SQLITE_DONE;
+    } else {
+      // Several statements are one transaction, its write lock taken at the start.
+      const bool batch = statements.size() > 1;
+      if (batch) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      for (const Statement &statement : statements) {
+        if (!succeeded(rc)) break;
+        rows.clear();
+        rc = step(statement, &rows);
       }
-      if (value != nullptr) {
-        // An empty value is a zero-length blob, never NULL.
-        if (value->empty()) {
-          sqlite3_bind_zeroblob(statement, index, 0);
-        } else {
-          sqlite3_bind_blob(statement, index, value->data(), static_cast<int>(value->size()),
-                            SQLITE_TRANSIENT);
+      if (batch && succeeded(rc)) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+      if (!succeeded(rc)) {
+        fail(access == Access::Read ? "read" : "written", sqlite3_errmsg(db_));
+        if (sqlite3_get_autocommit(db_) == 0) {
+          sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
-      }
-      while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        Row row;
-        for (int column = 0; column < sqlite3_column_count(statement); ++column) {
-          row.push_back(columnValue(statement, column));
-        }
-        rows.push_back(std::move(row));
       }
     }
-    sqlite3_finalize(statement);
-    if (rc == SQLITE_DONE) return rows;
-    if (!isDamage(rc) || !keepDamagedFileAside()) return std::nullopt;
+    // A file read as it stands notices no change by others: it is opened anew for each read.
+    const bool asItStands = mode_ == Mode::AsItStands;
+    if (asItStands) close();
+    if (succeeded(rc)) {
+      // The file itself holds every value written, so that a reader who cannot use the log
+      // (reading the file as it stands) misses nothing.  A reader still in an older snapshot
+      // only defers the rest to the next write.
+      if (access == Access::Write) {
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      }
+      t_failure.clear();
+      return rows;
+    }
+    if (asItStands || !isDamage(rc) || !keepDamagedFileAside()) return std::nullopt;
   }
   return std::nullopt;
 }
 
 std::optional<ProfileValue> ProfileDatabase::read(const std::string &app, const std::string &key) {
   auto rows =
-      run(Access::Read, "SELECT value FROM profile WHERE app = ?1 AND key = ?2", {app, key});
+      run(Access::Read, {{"SELECT value FROM profile WHERE app = ?1 AND key = ?2", {app, key}}});
   if (!rows || rows->empty()) return std::nullopt;
   return std::move(rows->front().front());
 }
 
 std::vector<std::string> ProfileDatabase::applications() {
   std::vector<std::string> names;
-  auto rows = run(Access::Read, "SELECT app FROM profile GROUP BY app ORDER BY MIN(rowid)", {});
+  auto rows = run(Access::Read, {{"SELECT app FROM profile GROUP BY app ORDER BY MIN(rowid)", {}}});
   if (rows) {
     for (const Row &row : *rows) names.push_back(asText(row.front()));
   }
@@ -188,7 +289,7 @@ std::vector<std::string> ProfileDatabase::applications() {
 
 std::vector<std::string> ProfileDatabase::keys(const std::string &app) {
   std::vector<std::string> names;
-  auto rows = run(Access::Read, "SELECT key FROM profile WHERE app = ?1 ORDER BY rowid", {app});
+  auto rows = run(Access::Read, {{"SELECT key FROM profile WHERE app = ?1 ORDER BY rowid", {app}}});
   if (rows) {
     for (const Row &row : *rows) names.push_back(asText(row.front()));
   }
@@ -197,7 +298,7 @@ std::vector<std::string> ProfileDatabase::keys(const std::string &app) {
 
 std::map<std::string, ProfileValue> ProfileDatabase::application(const std::string &app) {
   std::map<std::string, ProfileValue> values;
-  auto rows = run(Access::Read, "SELECT key, value FROM profile WHERE app = ?1", {app});
+  auto rows = run(Access::Read, {{"SELECT key, value FROM profile WHERE app = ?1", {app}}});
   if (rows) {
     for (Row &row : *rows) values[asText(row[0])] = std::move(row[1]);
   }
@@ -206,25 +307,41 @@ std::map<std::string, ProfileValue> ProfileDatabase::application(const std::stri
 
 bool ProfileDatabase::write(const std::string &app, const std::string &key,
                             const ProfileValue &value) {
-  // An upsert keeps the row, so the key keeps its place in the order of keys.
-  return run(Access::Write,
-             "INSERT INTO profile (app, key, value) VALUES (?1, ?2, ?3) "
-             "ON CONFLICT (app, key) DO UPDATE SET value = excluded.value",
-             {app, key}, &value)
-      .has_value();
+  return apply({{app, key, value}});
 }
 
 bool ProfileDatabase::removeKey(const std::string &app, const std::string &key) {
-  return run(Access::Write, "DELETE FROM profile WHERE app = ?1 AND key = ?2", {app, key})
-      .has_value();
+  return apply({{app, key, std::nullopt}});
 }
 
 bool ProfileDatabase::removeApplication(const std::string &app) {
-  return run(Access::Write, "DELETE FROM profile WHERE app = ?1", {app}).has_value();
+  return apply({{app, std::nullopt, std::nullopt}});
+}
+
+bool ProfileDatabase::apply(const std::vector<ProfileChange> &changes) {
+  std::vector<Statement> statements;
+  for (const ProfileChange &change : changes) {
+    if (!change.key) {
+      statements.push_back({"DELETE FROM profile WHERE app = ?1", {change.app}});
+    } else if (!change.value) {
+      statements.push_back(
+          {"DELETE FROM profile WHERE app = ?1 AND key = ?2", {change.app, *change.key}});
+    } else {
+      // An upsert keeps the row, so the key keeps its place in the order of keys.
+      statements.push_back(
+          {"INSERT INTO profile (app, key, value) VALUES (?1, ?2, ?3) "
+           "ON CONFLICT (app, key) DO UPDATE SET value = excluded.value",
+           {change.app, *change.key},
+           &*change.value});
+    }
+  }
+  if (statements.empty()) return true;
+  return run(Access::Write, statements).has_value();
 }
 
 bool ProfileDatabase::create() {
   std::lock_guard lock(mutex_);
+  t_failure.clear();
   return open(Access::Write);
 }
 
