@@ -70,9 +70,9 @@ bool nextTextPiece(const std::string &text, size_t *position, char *buffer, size
   const size_t available = std::min(text.size() - *position, size - 1);
   const char *start = text.data() + *position;
   const void *lineFeed = std::memchr(start, '\n', available);
-  const size_t length =
-      lineFeed != nullptr ? static_cast<size_t>(static_cast<const char *>(lineFeed) - start) + 1
-                          : available;
+  const size_t length = lineFeed != nullptr
+                            ? static_cast<size_t>(static_cast<const char *>(lineFeed) - start) + 1
+                            : available;
   std::memcpy(buffer, start, length);
   buffer[length] = '\0';
   *position += length;

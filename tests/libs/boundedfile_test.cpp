@@ -24,9 +24,8 @@ TEST(ReadBoundedFile, ReadsARegularFileUpToTheLimitExactly) {
   EXPECT_EQ(content, text);
 
   content = "old";
-  EXPECT_EQ(
-      readBoundedFile(testFolder().file("bounded.txt").c_str(), text.size() - 1, &content),
-      BoundedFileStatus::TooLarge);
+  EXPECT_EQ(readBoundedFile(testFolder().file("bounded.txt").c_str(), text.size() - 1, &content),
+            BoundedFileStatus::TooLarge);
   EXPECT_EQ(content, "");
 
   testFolder().write("empty.txt", "");
