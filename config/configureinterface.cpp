@@ -44,21 +44,28 @@ bool isOptionOfGroup(const char *arg, char group) {
   return (arg[0] == '-' || arg[0] == '/') && arg[1] == group;
 }
 
-// Keeps the options and the version entry, drops every other entry of the program.
+// Keeps the options and the version entry, drops every other entry of the program.  It is one
+// batch of writes, so that a crash on the way leaves the profile as it was: never without the
+// options.  The stored record goes back byte for byte as it was read; only the copy in memory
+// is given its terminator.
 void resetApplication(const char *title) {
-  queryProfile(title, kOptionKey, &configEnvironment, sizeof configEnvironment);
+  unsigned char options[sizeof configEnvironment];
+  std::memcpy(options, &configEnvironment, sizeof options);
+  queryProfile(title, kOptionKey, options, sizeof options);
+  std::memcpy(&configEnvironment, options, sizeof options);
   terminateAbbrev();
   char version[kVersionSize] = {};
   queryProfile(title, kVersionKey, version, sizeof version);
 
-  if (!PrfWriteProfileData(HINI_USERPROFILE, title, nullptr, nullptr, 0)) {
+  const PRFWRITE writes[] = {
+      {title, nullptr, nullptr, 0},
+      {title, kOptionKey, options, sizeof options},
+      {title, kVersionKey, version, sizeof version},
+  };
+  if (!PrfWriteProfileBatch(HINI_USERPROFILE, writes, 3)) {
+    // Nothing of the batch happened: neither the removal nor the two writes.
     reportInternalError(NULLHANDLE, "could not reset configuration data ", kModule, __LINE__);
-  }
-  if (!PrfWriteProfileData(HINI_USERPROFILE, title, kOptionKey, &configEnvironment,
-                           sizeof configEnvironment)) {
     reportInternalError(NULLHANDLE, "could not set configuration data ", kModule, __LINE__);
-  }
-  if (!PrfWriteProfileData(HINI_USERPROFILE, title, kVersionKey, version, sizeof version)) {
     reportInternalError(NULLHANDLE, "could not set configuration data ", kModule, __LINE__);
   }
 }

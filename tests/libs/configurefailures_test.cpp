@@ -40,8 +40,10 @@ TEST_P(FailingReset, ReportsEachFailedWriteAndStillEnds) {
       testing::ExitedWithCode(0), "");
 
   if (GetParam().reported) {
+    // The first report names the profile's own error, not an older one of another call.
     EXPECT_THAT(testFolder().read("tamzel.err"),
-                testing::MatchesRegex("Internal Error .*in module configureinterface line [0-9]+"
+                testing::MatchesRegex("Internal Error The profile .*/user.db could not be written: "
+                                      "[^\n]* in module configureinterface line [0-9]+"
                                       "could not reset configuration data "
                                       "Internal Error .*in module configureinterface line [0-9]+"
                                       "could not set configuration data "

@@ -167,6 +167,21 @@ TEST_P(Reset, KeepsOptionsAndVersionDropsTheRestAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Words, Reset, testing::Values("-xr", "-xreset", "/xr"));
 
+// A stored abbreviation without its terminator goes back as it was, not cut by one byte.
+TEST_F(ConfigureTest, ResetWritesTheStoredRecordBackByteForByte) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ConfigEnvironment record = storedRecord();
+  std::memset(record.localZoneAbbrev, 'Z', sizeof record.localZoneAbbrev);
+  store("Version", kVersion);
+  store("OptionData", bytesOf(record));
+  ASSERT_EQ(installConfigurationSubsystem(kTitle), 2);
+
+  const ArgumentVector arguments({"-xr"});
+  EXPECT_EXIT(configureConfigurationParam(kTitle, arguments.argc(), arguments.argv()),
+              testing::ExitedWithCode(0), "");
+  EXPECT_EQ(storedValue("OptionData"), bytesOf(record));
+}
+
 TEST_F(ConfigureTest, ResetOfAFirstRunStoresTheRecordInMemoryAndAnEmptyVersion) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   store("SetupData", "old");
