@@ -34,6 +34,28 @@ TEST_F(WindowPosTest, RoundTripWithPresentationParameters) {
   WinDestroyWindow(b);
 }
 
+// A parameter of length 0 is read as nothing: it copied 0 bytes to no place, which the
+// sanitizer build refused.  The window still takes the stored place and size.
+TEST_F(WindowPosTest, AnEmptyPresentationParameterIsSkipped) {
+  HWND w = frame(10, 20);
+  std::string record("TZWP\x01\x00", 6);
+  for (uint32_t value : {5u, 6u, 100u, 50u}) record.append(reinterpret_cast<char *>(&value), 4);
+  record.append("\x01\x00", 2);                       // one parameter,
+  record.append("\x0f\x00\x00\x00", 4);               // id 15,
+  record.append(std::string("\x00\x00\x00\x00", 4));  // length 0
+  ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "Tamzel", "Empty", record.data(),
+                                  static_cast<ULONG>(record.size())));
+  ASSERT_TRUE(WinRestoreWindowPos("Tamzel", "Empty", w));
+  SWP swp;
+  WinQueryWindowPos(w, &swp);
+  EXPECT_EQ(swp.x, 5);
+  EXPECT_EQ(swp.y, 6);
+  EXPECT_EQ(swp.cx, 100);
+  EXPECT_EQ(swp.cy, 50);
+  EXPECT_EQ(WinQueryPresParam(w, 15, 0, nullptr, 0, nullptr, QPF_NOINHERIT), 0u);
+  WinDestroyWindow(w);
+}
+
 TEST_F(WindowPosTest, DamagedRecordsAreIgnored) {
   HWND w = frame(10, 20);
   const std::vector<std::string> bad = {"", "TZWP", "XXXX\x01\x00" + std::string(24, '\0'),

@@ -45,8 +45,10 @@ class Writer {
 class Reader {
  public:
   Reader(const unsigned char *p, size_t n) : p_(p), n_(n) {}
+  // Zero bytes are read into no place: an empty parameter's buffer has none.
   bool bytes(void *out, size_t n) {
     if (n > n_ - at_) return false;
+    if (n == 0) return true;
     std::memcpy(out, p_ + at_, n);
     at_ += n;
     return true;
