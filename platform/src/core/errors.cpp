@@ -12,22 +12,11 @@
 namespace pm {
 namespace {
 
-thread_local ErrorRecord t_lastError;
-
 // Blocks handed out by WinGetErrorInfo, so that WinFreeErrorInfo frees only those.
 std::mutex g_infoMutex;
 std::set<PERRINFO> g_infos;
 
 }  // namespace
-
-void setError(ERRORID id, const char *message) {
-  t_lastError.id = id;
-  t_lastError.message = message ? message : "";
-}
-
-ErrorRecord currentError() { return t_lastError; }
-
-void restoreError(const ErrorRecord &error) { t_lastError = error; }
 
 void setInvalidWindowError(HWND hwnd) {
   char text[96];
@@ -43,24 +32,24 @@ bool missing(const void *p) {
 
 }  // namespace pm
 
-using pm::t_lastError;
-
 PMAPI ERRORID WinGetLastError(HAB) {
-  ERRORID id = t_lastError.id;
-  t_lastError.id = PMERR_OK;
+  pm::ErrorRecord &state = pm::threadError();
+  ERRORID id = state.id;
+  state.id = PMERR_OK;
   return id;
 }
 
 PMAPI PERRINFO WinGetErrorInfo(HAB) {
-  if (t_lastError.id == PMERR_OK) return nullptr;
+  const pm::ErrorRecord &state = pm::threadError();
+  if (state.id == PMERR_OK) return nullptr;
   // One block: the record followed by its message text.
-  size_t textSize = t_lastError.message.size() + 1;
+  size_t textSize = state.message.size() + 1;
   auto *info = static_cast<PERRINFO>(std::calloc(1, sizeof(ERRINFO) + textSize));
   if (!info) return nullptr;
   char *text = reinterpret_cast<char *>(info + 1);
-  std::memcpy(text, t_lastError.message.c_str(), textSize);
+  std::memcpy(text, state.message.c_str(), textSize);
   info->cbFixedErrInfo = sizeof(ERRINFO);
-  info->idError = t_lastError.id;
+  info->idError = state.id;
   info->cMessages = 1;
   info->apszMessages[0] = text;
   std::lock_guard<std::mutex> lock(pm::g_infoMutex);

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "base/errorstate.h"
 #include "pm/window.h"
 #include "services/nationallocale.h"
 #include "services/profiles.h"
