@@ -42,7 +42,7 @@ const PMDLGITEM kProductInfoItems[] = {
      nullptr, 0},
     {2, WC_STATIC, IDC_PRODINFO_NOTICE1, kPlainText, "Copyright (C) the Tamzel authors.", 6, 25,
      136, 8, kNoticeFont, nullptr, 0},
-    {2, WC_STATIC, IDC_PRODINFO_NOTICE2, kPlainText, "Yours to use and share under its licence.", 6,
+    {2, WC_STATIC, IDC_PRODINFO_NOTICE2, kPlainText, "Free software under the MIT licence.", 6,
      17, 136, 8, kNoticeFont, nullptr, 0},
     {2, WC_STATIC, IDC_PRODINFO_NOTICE3, kPlainText, "It comes with NO WARRANTY of any kind.", 6, 9,
      136, 8, kNoticeFont, nullptr, 0},
