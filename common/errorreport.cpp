@@ -52,5 +52,8 @@ void reportInternalError(HAB hab, const char *message, const char *module, LONG 
   const std::string caption = buildCaption(hab, module, line);
   WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, message, caption.c_str(), 1200,
                 MB_ABORTRETRYIGNORE | MB_ICONHAND | MB_MOVEABLE);
+  // A box that could not be shown is not reported again, and its error must not stand in the
+  // caption of the next report, which belongs to the next failure.
+  WinGetLastError(hab);
   appendToErrorFile(caption, message);
 }

@@ -206,6 +206,21 @@ TEST_F(ProgramRun, ResetOfAFreshProfileWritesAnEmptyVersion) {
   EXPECT_EQ(stored(kTitle, "OptionData").value_or("").size(), 156u);
 }
 
+// Each report's caption carries the error of its own failing call: a report whose box could
+// not be shown (no window exists yet) leaves nothing for the next one.
+TEST_F(ProgramRun, ResetReportsOnAnUnwritableProfileCarryNoOlderError) {
+  // A folder where the profile file should be: every profile call fails.
+  const fs::path profile = work_ / "profile-folder";
+  fs::create_directory(profile);
+  Outcome outcome =
+      run({"-gdiag", "-xr"}, EnvironmentChanges{"TAMZEL_USER_PROFILE=" + profile.string()});
+  EXPECT_EQ(outcome.exitCode, 0);
+  std::ifstream file(work_ / "tamzel.err");
+  const std::string reports(std::istreambuf_iterator<char>(file), {});
+  EXPECT_NE(reports.find("Internal Error "), std::string::npos) << "no report was written";
+  EXPECT_EQ(reports.find("No thread shows windows"), std::string::npos) << reports;
+}
+
 TEST_F(ProgramRun, RunsInAFolderItCannotWrite) {
   // Root writes into any folder whose mode forbids it; /proc refuses new files to everyone.
   fs::path folder = work_;
