@@ -13,6 +13,7 @@
 #include "controls/classes.h"
 #include "controls/control.h"
 #include "controls/painter.h"
+#include "core/errors.h"
 #include "core/window.h"
 #include "pm/resources.h"
 
@@ -646,6 +647,7 @@ using namespace pm::controls;
 
 PMAPI BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem,
                         ULONG fs) {
+  pm::ApiCall call;
   Menu *m = menuOf(hwndMenu);
   if (!m) return FALSE;
   if (m->popped) endPopup(hwndMenu, nullptr, false);

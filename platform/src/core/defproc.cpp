@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "core/errors.h"
 #include "core/helphook.h"
 #include "core/paint.h"
 #include "core/queue.h"
@@ -32,6 +33,7 @@ HelpHook helpHook() { return g_helpHook; }
 using namespace pm;
 
 PMAPI MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ApiCall call;
   WindowPtr w = findWindow(hwnd);
   if (!w || isRoot(hwnd)) return 0;
   switch (msg) {

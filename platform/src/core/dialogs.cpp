@@ -253,8 +253,9 @@ HWND createDialog(HWND parent, HWND owner, PFNWP dlgProc, HMODULE hmod, const PM
   for (USHORT i = 1; i < tmpl.count; ++i) {
     const PMDLGITEM &it = tmpl.items[i];
     if (it.depth == 0 || it.depth > parents.size()) {
-      setError(PMERR_RESOURCE_NOT_FOUND, "Dialog template item out of order");
+      // Recorded last: the procedures that hear of the destruction make calls of their own.
       WinDestroyWindow(frame);
+      setError(PMERR_RESOURCE_NOT_FOUND, "Dialog template item out of order");
       return 0;
     }
     parents.resize(it.depth);
@@ -291,6 +292,7 @@ using namespace pm;
 
 PMAPI HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
                       PVOID pCreateParams) {
+  ApiCall call;
   startSession();
   const PMRESOURCES *res = moduleResources(hmod);
   if (!res) {
@@ -305,6 +307,7 @@ PMAPI HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE
 }
 
 PMAPI ULONG WinProcessDlg(HWND hwndDlg) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwndDlg);
   if (!w || !w->dialog) {
     if (w) setError(PMERR_INVALID_HWND, "Not a dialog window");
@@ -351,6 +354,7 @@ PMAPI ULONG WinProcessDlg(HWND hwndDlg) {
 
 PMAPI ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
                       PVOID pCreateParams) {
+  ApiCall call;
   HWND dlg = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
   if (!dlg) return DID_ERROR;
   ULONG result = WinProcessDlg(dlg);
@@ -359,6 +363,7 @@ PMAPI ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE
 }
 
 PMAPI BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwndDlg);
   if (!w || !w->dialog) {
     if (w) setError(PMERR_INVALID_HWND, "Not a dialog window");
@@ -372,6 +377,7 @@ PMAPI BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
 }
 
 PMAPI MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ApiCall call;
   WindowPtr w = findWindow(hwndDlg);
   if (!w || isRoot(hwndDlg)) return 0;
   switch (msg) {

@@ -316,6 +316,7 @@ void topLevelShown(HWND top) {
 using namespace pm;
 
 PMAPI BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
+  ApiCall call;
   BOOL result = FALSE;
   if (!onDisplayThread()) {
     if (!callOnDisplayThread([&] { result = WinSetFocus(HWND_DESKTOP, hwndSetFocus); }))
@@ -343,16 +344,19 @@ PMAPI BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
 }
 
 PMAPI HWND WinQueryFocus(HWND) {
+  ApiCall call;
   HWND focus = g_focus.load();
   return findWindow(focus) ? focus : 0;
 }
 
 PMAPI HWND WinQueryActiveWindow(HWND) {
+  ApiCall call;
   HWND active = g_active.load();
   return findWindow(active) ? active : 0;
 }
 
 PMAPI BOOL WinSetActiveWindow(HWND, HWND hwnd) {
+  ApiCall call;
   BOOL result = FALSE;
   if (!onDisplayThread()) {
     if (!callOnDisplayThread([&] { result = WinSetActiveWindow(HWND_DESKTOP, hwnd); }))
@@ -376,6 +380,7 @@ PMAPI BOOL WinSetActiveWindow(HWND, HWND hwnd) {
 }
 
 PMAPI BOOL WinSetCapture(HWND, HWND hwnd) {
+  ApiCall call;
   BOOL result = FALSE;
   if (!onDisplayThread()) {
     if (!callOnDisplayThread([&] { result = WinSetCapture(HWND_DESKTOP, hwnd); }))
@@ -398,11 +403,13 @@ PMAPI BOOL WinSetCapture(HWND, HWND hwnd) {
 }
 
 PMAPI HWND WinQueryCapture(HWND) {
+  ApiCall call;
   HWND capture = g_capture.load();
   return findWindow(capture) ? capture : 0;
 }
 
 PMAPI BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
+  ApiCall call;
   if (!pptl) {
     setError(PMERR_INVALID_PARAMETER, "No point to fill");
     return FALSE;
@@ -415,6 +422,7 @@ PMAPI BOOL WinQueryPointerPos(HWND, PPOINTL pptl) {
 }
 
 PMAPI BOOL WinSetPointerPos(HWND, LONG x, LONG y) {
+  ApiCall call;
   if (!requireSession()) return FALSE;
   runWithBackend([x, y] {
     storePointer(POINTL{x, y});

@@ -115,6 +115,7 @@ bool paintPending(Queue &q, HWND filter) {
 using namespace pm;
 
 PMAPI BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w) return FALSE;
   if (hwnd == HWND_DESKTOP) {
@@ -137,6 +138,7 @@ PMAPI BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL) {
 }
 
 PMAPI BOOL WinUpdateWindow(HWND hwnd) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w) return FALSE;
   BOOL result = FALSE;
@@ -146,6 +148,7 @@ PMAPI BOOL WinUpdateWindow(HWND hwnd) {
 }
 
 PMAPI BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   BOOL result = FALSE;
@@ -158,11 +161,13 @@ PMAPI BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
 }
 
 PMAPI BOOL WinIsWindowUpdateEnabled(HWND hwnd) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   return w && w->updateEnabled;
 }
 
 PMAPI HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd) || !drawnHere(*w)) return 0;
   RECTL clip{};
@@ -183,9 +188,13 @@ PMAPI HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
   return result;
 }
 
-PMAPI BOOL WinEndPaint(HPS hps) { return finishPS(hps) ? TRUE : FALSE; }
+PMAPI BOOL WinEndPaint(HPS hps) {
+  ApiCall call;
+  return finishPS(hps) ? TRUE : FALSE;
+}
 
 PMAPI HPS WinGetPS(HWND hwnd) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || !drawnHere(*w)) return 0;
   RECTL clip{0, 0, w->cx, w->cy};
@@ -201,4 +210,7 @@ PMAPI HPS WinGetPS(HWND hwnd) {
   return createWindowPS(hwnd, clip, (w->style & WS_CLIPCHILDREN) != 0);
 }
 
-PMAPI BOOL WinReleasePS(HPS hps) { return finishPS(hps) ? TRUE : FALSE; }
+PMAPI BOOL WinReleasePS(HPS hps) {
+  ApiCall call;
+  return finishPS(hps) ? TRUE : FALSE;
+}

@@ -85,6 +85,7 @@ std::string presFontName(HWND hwnd) {
 using namespace pm;
 
 PMAPI BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   BOOL result = FALSE;
@@ -105,6 +106,7 @@ PMAPI BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam) {
 
 PMAPI ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf,
                               PVOID pbBuf, ULONG fs) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w) return 0;
   // A pure-RGB query answers only for a parameter set on the window itself.
@@ -136,6 +138,7 @@ PMAPI ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULO
 }
 
 PMAPI BOOL WinRemovePresParam(HWND hwnd, ULONG id) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   BOOL result = FALSE;

@@ -299,6 +299,7 @@ void setMessageContext(POINTL pos, ULONG time) {
 using namespace pm;
 
 PMAPI HMQ WinCreateMsgQueue(HAB, LONG) {
+  ApiCall call;
   if (!requireSession()) return 0;
   if (t_queue) {
     setError(PMERR_MSG_QUEUE_ALREADY_EXISTS, "The calling thread already has a message queue");
@@ -326,6 +327,7 @@ PMAPI HMQ WinCreateMsgQueue(HAB, LONG) {
 }
 
 PMAPI BOOL WinDestroyMsgQueue(HMQ hmq) {
+  ApiCall call;
   std::shared_ptr<Queue> q = t_queue;
   if (!q || reinterpret_cast<HMQ>(q.get()) != hmq) {
     setError(PMERR_INVALID_HMQ, "Not the message queue of the calling thread");
@@ -345,6 +347,7 @@ PMAPI BOOL WinDestroyMsgQueue(HMQ hmq) {
 }
 
 PMAPI BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast) {
+  ApiCall call;
   if (!pqmsg) {
     setError(PMERR_INVALID_PARAMETER, "No message record");
     return FALSE;
@@ -358,6 +361,7 @@ PMAPI BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG ms
 }
 
 PMAPI BOOL WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG msgLast, ULONG fl) {
+  ApiCall call;
   if (!pqmsg) {
     setError(PMERR_INVALID_PARAMETER, "No message record");
     return FALSE;
@@ -369,6 +373,7 @@ PMAPI BOOL WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFirst, ULONG m
 }
 
 PMAPI MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
+  ApiCall call;
   if (!pqmsg || !pqmsg->hwnd) return 0;
   WindowPtr w = findWindow(pqmsg->hwnd);
   if (!w || isRoot(pqmsg->hwnd)) return 0;  // the window went away after the post
@@ -386,6 +391,7 @@ PMAPI MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
 PMAPI void PmSetDispatchHook(PFNPMDISPATCHHOOK hook) { g_dispatchHook.store(hook); }
 
 PMAPI MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return 0;
   if (!w->queue || w->queue->thread == std::this_thread::get_id())
@@ -400,6 +406,7 @@ PMAPI MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 PMAPI BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ApiCall call;
   std::shared_ptr<Queue> q;
   if (hwnd == 0) {
     q = t_queue;
@@ -421,6 +428,7 @@ PMAPI BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 PMAPI BOOL WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG rgf) {
+  ApiCall call;
   std::vector<HWND> targets;
   {
     std::lock_guard<std::recursive_mutex> lock(treeLock());
@@ -447,6 +455,7 @@ PMAPI BOOL WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2, U
 }
 
 PMAPI BOOL WinQueryMsgPos(HAB, PPOINTL pptl) {
+  ApiCall call;
   if (!pptl || !t_queue) {
     setError(PMERR_NO_MSG_QUEUE, "The calling thread has no message queue");
     return FALSE;
@@ -455,9 +464,13 @@ PMAPI BOOL WinQueryMsgPos(HAB, PPOINTL pptl) {
   return TRUE;
 }
 
-PMAPI ULONG WinQueryMsgTime(HAB) { return t_queue ? t_queue->msgTime : 0; }
+PMAPI ULONG WinQueryMsgTime(HAB) {
+  ApiCall call;
+  return t_queue ? t_queue->msgTime : 0;
+}
 
 PMAPI ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
+  ApiCall call;
   std::shared_ptr<Queue> q = t_queue;
   if (!q) {
     setError(PMERR_NO_MSG_QUEUE, "The calling thread has no message queue");
@@ -489,6 +502,7 @@ PMAPI ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
 }
 
 PMAPI BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
+  ApiCall call;
   std::shared_ptr<Queue> q = t_queue;
   if (!q) {
     setError(PMERR_NO_MSG_QUEUE, "The calling thread has no message queue");
@@ -505,7 +519,10 @@ PMAPI BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
   return TRUE;
 }
 
-PMAPI ULONG WinGetCurrentTime(HAB) { return static_cast<ULONG>(clockMonotonicMs()); }
+PMAPI ULONG WinGetCurrentTime(HAB) {
+  ApiCall call;
+  return static_cast<ULONG>(clockMonotonicMs());
+}
 
 PMAPI ULONG PmProcessPending(HAB) { return processPending(); }
 

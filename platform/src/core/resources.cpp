@@ -9,6 +9,7 @@
 using namespace pm;
 
 PMAPI LONG WinLoadString(HAB, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer) {
+  ApiCall call;
   if (!pchBuffer || cchMax <= 0) {
     setError(PMERR_INVALID_PARAMETER, "No buffer for the string");
     return 0;
@@ -33,6 +34,7 @@ PMAPI LONG WinLoadString(HAB, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer
 // The menu window gets its template as control data; it is an object window owned by
 // hwndFrame until WinPopupMenu shows it.
 PMAPI HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
+  ApiCall call;
   const PMRESOURCES *res = moduleResources(hmod);
   if (!res) {
     setError(PMERR_INVALID_MODULE, "Unknown module handle");

@@ -91,9 +91,13 @@ CairoRect toBufferRect(LONG windowHeight, const RECTL &r) {
 
 using namespace pm;
 
-PMAPI HAB WinInitialize(ULONG) { return requireSession() ? kAnchorBlock : 0; }
+PMAPI HAB WinInitialize(ULONG) {
+  ApiCall call;
+  return requireSession() ? kAnchorBlock : 0;
+}
 
 PMAPI BOOL WinTerminate(HAB hab) {
+  ApiCall call;
   if (hab != kAnchorBlock) {
     setError(PMERR_INVALID_PARAMETER, "Not an anchor block of this layer");
     return FALSE;
@@ -102,9 +106,13 @@ PMAPI BOOL WinTerminate(HAB hab) {
   return TRUE;
 }
 
-PMAPI HAB WinQueryAnchorBlock(HWND hwnd) { return findWindow(hwnd) ? kAnchorBlock : 0; }
+PMAPI HAB WinQueryAnchorBlock(HWND hwnd) {
+  ApiCall call;
+  return findWindow(hwnd) ? kAnchorBlock : 0;
+}
 
 PMAPI LONG WinQuerySysValue(HWND, LONG iSysValue) {
+  ApiCall call;
   if (!requireSession()) return 0;
   SIZEL s = screenSize();
   auto scaled = [](double v) { return static_cast<LONG>(v * displayScale() + 0.5); };
@@ -134,6 +142,7 @@ PMAPI LONG WinQuerySysValue(HWND, LONG iSysValue) {
 }
 
 PMAPI BOOL WinAlarm(HWND, ULONG) {
+  ApiCall call;
   backend().bell();
   return TRUE;
 }

@@ -12,6 +12,7 @@
 using namespace pm;
 
 PMAPI HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
+  ApiCall call;
   if (!pswctl) {
     setError(PMERR_INVALID_PARAMETER, "No window list entry");
     return 0;
@@ -36,6 +37,7 @@ PMAPI HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
 }
 
 PMAPI ULONG WinRemoveSwitchEntry(HSWITCH hsw) {
+  ApiCall call;
   WindowPtr w = checkWindow(static_cast<HWND>(hsw));
   if (!w || !w->native) return 1;
   auto remove = [&] {

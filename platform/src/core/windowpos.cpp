@@ -80,6 +80,7 @@ class Reader {
 using namespace pm;
 
 PMAPI BOOL WinStoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   if (!pszAppName || !pszKeyName || !*pszAppName || !*pszKeyName) {
@@ -109,6 +110,7 @@ PMAPI BOOL WinStoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
 }
 
 PMAPI BOOL WinRestoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   if (!pszAppName || !pszKeyName) {

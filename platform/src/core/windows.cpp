@@ -303,6 +303,7 @@ bool runOnOwnerThread(const Window &w, const std::function<void()> &call) {
 MRESULT callWindowProc(const WindowPtr &w, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!w || !w->proc) return 0;
   WindowPtr keep = w;
+  ProgramCall program;
   return keep->proc(keep->handle, msg, mp1, mp2);
 }
 
@@ -312,6 +313,7 @@ using namespace pm;
 
 PMAPI BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
                             ULONG cbWindowData) {
+  ApiCall call;
   if (!pszClassName || !*pszClassName || !pfnWndProc) {
     setError(PMERR_INVALID_PARAMETER, "A window class needs a name and a procedure");
     return FALSE;
@@ -334,6 +336,7 @@ PMAPI BOOL WinRegisterClass(HAB, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flSt
 PMAPI HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
                            LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
                            ULONG id, PVOID pCtlData, PVOID pPresParams) {
+  ApiCall call;
   // A queue exists only in a session with a display.
   std::shared_ptr<Queue> queue = currentQueue();
   if (!queue) {
@@ -384,8 +387,9 @@ PMAPI HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG f
   CREATESTRUCT cs{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner, cy,        cx,
                   y,           x,        flStyle, pszName,          pszClass,  hwndParent};
   if (callWindowProc(w, WM_CREATE, pCtlData, &cs) != 0) {
-    setError(PMERR_INVALID_PARAMETER, "The window refused its creation");
+    // Recorded last: the procedures that hear of the destruction make calls of their own.
     WinDestroyWindow(w->handle);
+    setError(PMERR_INVALID_PARAMETER, "The window refused its creation");
     return 0;
   }
   if (!findWindow(w->handle)) return 0;
@@ -394,6 +398,7 @@ PMAPI HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG f
 }
 
 PMAPI BOOL WinDestroyWindow(HWND hwnd) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) {
     if (w) setError(PMERR_INVALID_HWND, "The desktop cannot be destroyed");
@@ -408,11 +413,13 @@ PMAPI BOOL WinDestroyWindow(HWND hwnd) {
 }
 
 PMAPI BOOL WinIsWindow(HAB, HWND hwnd) {
+  ApiCall call;
   WindowPtr w = findWindow(hwnd);
   return w && !isRoot(hwnd) && !w->destroying;
 }
 
 PMAPI PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd) || !pfnwp) {
     if (w) setError(PMERR_INVALID_PARAMETER, "No procedure to subclass with");
@@ -424,6 +431,7 @@ PMAPI PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
 }
 
 PMAPI HWND WinQueryWindow(HWND hwnd, LONG cmd) {
+  ApiCall call;
   std::lock_guard<std::recursive_mutex> lock(treeLock());
   WindowPtr w = checkWindow(hwnd);
   if (!w) return 0;
@@ -454,6 +462,7 @@ PMAPI HWND WinQueryWindow(HWND hwnd, LONG cmd) {
 }
 
 PMAPI BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   WindowPtr parent = checkWindow(hwndNewParent);
   if (!w || !parent || isRoot(hwnd)) return FALSE;
@@ -490,6 +499,7 @@ PMAPI BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw) {
 }
 
 PMAPI BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   if (hwndNewOwner && !checkWindow(hwndNewOwner)) return FALSE;
@@ -498,6 +508,7 @@ PMAPI BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
 }
 
 PMAPI HWND WinWindowFromID(HWND hwndParent, ULONG id) {
+  ApiCall call;
   std::lock_guard<std::recursive_mutex> lock(treeLock());
   WindowPtr parent = checkWindow(hwndParent);
   if (!parent) return 0;
@@ -510,6 +521,7 @@ PMAPI HWND WinWindowFromID(HWND hwndParent, ULONG id) {
 }
 
 PMAPI BOOL WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || missing(pch) || cchMax <= 0 || !w->cls) return FALSE;
   std::strncpy(pch, w->cls->name.c_str(), cchMax - 1);
@@ -518,6 +530,7 @@ PMAPI BOOL WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch) {
 }
 
 PMAPI BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   WinSendMsg(hwnd, WM_SETWINDOWPARAMS, MPFROMP(pszText ? pszText : ""), MPVOID);
@@ -525,6 +538,7 @@ PMAPI BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
 }
 
 PMAPI LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || missing(pchBuffer) || cchBufferMax <= 0) return 0;
   return LONGFROMMR(
@@ -532,17 +546,20 @@ PMAPI LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer) {
 }
 
 PMAPI LONG WinQueryWindowTextLength(HWND hwnd) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w) return 0;
   return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, MPVOID, MPVOID));
 }
 
 PMAPI BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+  ApiCall call;
   HWND item = WinWindowFromID(hwndDlg, idItem);
   return item ? WinSetWindowText(item, pszText) : FALSE;
 }
 
 PMAPI ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer) {
+  ApiCall call;
   HWND item = WinWindowFromID(hwndDlg, idItem);
   if (!item) {
     if (pchBuffer && cchBufferMax > 0) pchBuffer[0] = '\0';
@@ -552,6 +569,7 @@ PMAPI ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, P
 }
 
 PMAPI BOOL WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL fSigned) {
+  ApiCall call;
   char text[16];
   if (fSigned)
     std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<SHORT>(usValue)));
@@ -561,12 +579,14 @@ PMAPI BOOL WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL f
 }
 
 PMAPI MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ApiCall call;
   HWND item = WinWindowFromID(hwndDlg, idItem);
   return item ? WinSendMsg(item, msg, mp1, mp2) : 0;
 }
 
 PMAPI BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
                            ULONG fl) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) {
     if (w) setError(PMERR_INVALID_HWND, "The desktop has no position to set");
@@ -641,6 +661,7 @@ PMAPI BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LON
 }
 
 PMAPI BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || missing(pswp)) return FALSE;
   *pswp = SWP{};
@@ -654,6 +675,7 @@ PMAPI BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
 }
 
 PMAPI BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || missing(prclDest)) return FALSE;
   *prclDest = RECTL{0, 0, w->cx, w->cy};
@@ -661,6 +683,7 @@ PMAPI BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
 }
 
 PMAPI BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
+  ApiCall call;
   WindowPtr from = checkWindow(hwndFrom ? hwndFrom : HWND_DESKTOP);
   WindowPtr to = checkWindow(hwndTo ? hwndTo : HWND_DESKTOP);
   if (!from || !to || (cwpt > 0 && missing(prgptl))) return FALSE;
@@ -673,16 +696,19 @@ PMAPI BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG c
 }
 
 PMAPI HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren) {
+  ApiCall call;
   WindowPtr parent = checkWindow(hwnd);
   if (!parent || missing(pptl)) return 0;
   return windowFromPoint(hwnd, *pptl, fChildren != FALSE, false);
 }
 
 PMAPI BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+  ApiCall call;
   return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
 }
 
 PMAPI BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   BOOL result = FALSE;
@@ -700,11 +726,13 @@ PMAPI BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
 }
 
 PMAPI BOOL WinEnableControl(HWND hwndDlg, ULONG id, BOOL fEnable) {
+  ApiCall call;
   HWND item = WinWindowFromID(hwndDlg, id);
   return item ? WinEnableWindow(item, fEnable) : FALSE;
 }
 
 PMAPI BOOL WinIsWindowVisible(HWND hwnd) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   return w && isShowingInTree(*w);
 }
@@ -712,11 +740,13 @@ PMAPI BOOL WinIsWindowVisible(HWND hwnd) {
 // The window's own state: a control of a disabled dialog owner keeps its look, it only gets
 // no input.
 PMAPI BOOL WinIsWindowEnabled(HWND hwnd) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   return w && !(w->style & WS_DISABLED);
 }
 
 PMAPI BOOL WinIsWindowShowing(HWND hwnd) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w) return FALSE;
   if (hwnd == HWND_DESKTOP) return TRUE;
@@ -728,6 +758,7 @@ PMAPI BOOL WinIsWindowShowing(HWND hwnd) {
 }
 
 PMAPI BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   if (index == QWP_PFNWP) {
@@ -739,6 +770,7 @@ PMAPI BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
 }
 
 PMAPI PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return nullptr;
   if (index == QWP_PFNWP) return reinterpret_cast<PVOID>(w->proc);
@@ -748,6 +780,7 @@ PMAPI PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
 }
 
 PMAPI BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   if (index == QWL_STYLE) return WinSetWindowBits(hwnd, QWL_STYLE, ul, 0xFFFFFFFFu);
@@ -759,6 +792,7 @@ PMAPI BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
 }
 
 PMAPI ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w) return 0;
   if (index == QWL_STYLE) return w->style;
@@ -770,6 +804,7 @@ PMAPI ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
 }
 
 PMAPI BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   if (index == QWS_ID) {
@@ -780,6 +815,7 @@ PMAPI BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
 }
 
 PMAPI USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w) return 0;
   if (index == QWS_ID) return static_cast<USHORT>(w->id);
@@ -789,6 +825,7 @@ PMAPI USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
 }
 
 PMAPI BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask) {
+  ApiCall call;
   WindowPtr w = checkWindow(hwnd);
   if (!w || isRoot(hwnd)) return FALSE;
   if (index == QWL_STYLE) {

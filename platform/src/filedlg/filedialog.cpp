@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/errors.h"
 #include "filedlg/filedialogtemplate.h"
 #include "help/helpmanager.h"
 #include "pm/dos.h"
@@ -248,6 +249,7 @@ MRESULT fileDialogProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 using namespace pm::filedlg;
 
 PMAPI HWND WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild) {
+  pm::ApiCall call;
   if (!pfild) return 0;
   FileDialog state;
   state.fd = pfild;

@@ -124,6 +124,7 @@ void drawPicture(HPS hps, cairo_surface_t *surface, const RECTL &dst, bool halft
 using namespace pm;
 
 PMAPI HBITMAP GpiLoadBitmap(HPS, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG lHeight) {
+  ApiCall call;
   HBITMAP hbm = loadModuleBitmap(hmod, idBitmap);
   if (!hbm || lWidth <= 0 || lHeight <= 0) return hbm;
   // A requested size scales the picture once, at loading.
@@ -141,6 +142,7 @@ PMAPI HBITMAP GpiLoadBitmap(HPS, HMODULE hmod, ULONG idBitmap, LONG lWidth, LONG
 }
 
 PMAPI BOOL GpiDeleteBitmap(HBITMAP hbm) {
+  ApiCall call;
   if (!bitmapTable().remove(hbm)) {
     setError(PMERR_INVALID_HBITMAP, "Invalid bitmap handle");
     return FALSE;
@@ -149,6 +151,7 @@ PMAPI BOOL GpiDeleteBitmap(HBITMAP hbm) {
 }
 
 PMAPI BOOL GpiQueryBitmapSize(HBITMAP hbm, PSIZEL psizl) {
+  ApiCall call;
   cairo_surface_t *s = bitmapSurface(hbm);
   if (!s || !psizl) {
     setError(PMERR_INVALID_HBITMAP, "Invalid bitmap handle");
@@ -161,6 +164,7 @@ PMAPI BOOL GpiQueryBitmapSize(HBITMAP hbm, PSIZEL psizl) {
 
 PMAPI BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG, LONG,
                          ULONG fl) {
+  ApiCall call;
   auto ps = checkPS(hpsDst);
   if (!ps) return FALSE;
   cairo_surface_t *s = bitmapSurface(hbm);
@@ -183,6 +187,7 @@ PMAPI BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDs
 }
 
 PMAPI HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
+  ApiCall call;
   const PMRESOURCES *res = moduleResources(hmod);
   if (!res) {
     setError(PMERR_INVALID_MODULE, "Unknown module handle");
@@ -200,6 +205,7 @@ PMAPI HPOINTER WinLoadPointer(HWND, HMODULE hmod, ULONG idres) {
 }
 
 PMAPI BOOL WinDestroyPointer(HPOINTER hptr) {
+  ApiCall call;
   if (!pointerTable().remove(hptr)) {
     setError(PMERR_INVALID_PARAMETER, "Invalid pointer handle");
     return FALSE;
@@ -208,6 +214,7 @@ PMAPI BOOL WinDestroyPointer(HPOINTER hptr) {
 }
 
 PMAPI BOOL WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps) return FALSE;
   cairo_surface_t *s = pointerSurface(hptr);

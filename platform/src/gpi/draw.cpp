@@ -44,6 +44,7 @@ void boxPath(cairo_t *cr, double x, double y, double w, double h, double rx, dou
 }  // namespace
 
 PMAPI BOOL GpiMove(HPS hps, PPOINTL pptl) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps || missing(pptl)) return FALSE;
   ps->position = *pptl;
@@ -51,6 +52,7 @@ PMAPI BOOL GpiMove(HPS hps, PPOINTL pptl) {
 }
 
 PMAPI LONG GpiLine(HPS hps, PPOINTL pptl) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps || missing(pptl)) return GPI_ERROR;
   double x0, y0, x1, y1;
@@ -69,6 +71,7 @@ PMAPI LONG GpiLine(HPS hps, PPOINTL pptl) {
 // Both corners belong to the box; lHRound and lVRound are the full width and height of the
 // ellipse that rounds each corner.
 PMAPI LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptl, LONG lHRound, LONG lVRound) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps || missing(pptl)) return GPI_ERROR;
   RECTL r{std::min(ps->position.x, pptl->x), std::min(ps->position.y, pptl->y),
@@ -91,6 +94,7 @@ PMAPI LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptl, LONG lHRound, LONG lVRou
 }
 
 PMAPI BOOL GpiErase(HPS hps) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps) return FALSE;
   ps->setSource(resolveColor(*ps, CLR_BACKGROUND, false));
@@ -99,6 +103,7 @@ PMAPI BOOL GpiErase(HPS hps) {
 }
 
 PMAPI BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps || missing(prcl)) return FALSE;
   ps->rectangle(*prcl);
@@ -108,6 +113,7 @@ PMAPI BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
 }
 
 PMAPI BOOL WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore, LONG, ULONG) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps || missing(prcl)) return FALSE;
   const RECTL r = *prcl;

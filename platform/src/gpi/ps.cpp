@@ -155,6 +155,7 @@ bool destroyPS(HPS hps) {
 using namespace pm;
 
 PMAPI BOOL GpiSetColor(HPS hps, LONG lColor) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps) return FALSE;
   ps->color = lColor;
@@ -162,11 +163,13 @@ PMAPI BOOL GpiSetColor(HPS hps, LONG lColor) {
 }
 
 PMAPI LONG GpiQueryColor(HPS hps) {
+  ApiCall call;
   auto ps = checkPS(hps);
   return ps ? ps->color : CLR_ERROR;
 }
 
 PMAPI BOOL GpiSetBackColor(HPS hps, LONG lColor) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps) return FALSE;
   ps->backColor = lColor;
@@ -174,6 +177,7 @@ PMAPI BOOL GpiSetBackColor(HPS hps, LONG lColor) {
 }
 
 PMAPI BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps) return FALSE;
   if (lMixMode != BM_DEFAULT && lMixMode != BM_OR && lMixMode != BM_OVERPAINT &&
@@ -186,11 +190,13 @@ PMAPI BOOL GpiSetBackMix(HPS hps, LONG lMixMode) {
 }
 
 PMAPI LONG GpiQueryBackMix(HPS hps) {
+  ApiCall call;
   auto ps = checkPS(hps);
   return ps ? ps->backMix : GPI_ALTERROR;
 }
 
 PMAPI LONG GpiQueryRGBColor(HPS hps, ULONG, LONG lColor) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps) return GPI_ALTERROR;
   return static_cast<LONG>(resolveColor(*ps, lColor, true));
@@ -198,6 +204,7 @@ PMAPI LONG GpiQueryRGBColor(HPS hps, ULONG, LONG lColor) {
 
 PMAPI BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
                                   PLONG alTable) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps) return FALSE;
   if (lStart < 0 || lCount < 0 || lStart > 0xFFFF || lCount > 0xFFFF || (lCount > 0 && !alTable)) {
@@ -240,6 +247,7 @@ PMAPI BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG l
 
 PMAPI LONG GpiQueryLogColorTable(HPS hps, ULONG flOptions, LONG lStart, LONG lCount,
                                  PLONG alArray) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps) return GPI_ALTERROR;
   if (lStart < 0 || lCount < 0 || (lCount > 0 && !alArray)) {

@@ -95,6 +95,7 @@ size_t skipBreak(std::string_view text, size_t at) {
 using namespace pm;
 
 PMAPI LONG GpiCharStringAt(HPS hps, PPOINTL pptl, LONG lCount, PCSZ pchString) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps || !pptl) {
     if (ps) setError(PMERR_INVALID_PARAMETER, "No start point");
@@ -105,6 +106,7 @@ PMAPI LONG GpiCharStringAt(HPS hps, PPOINTL pptl, LONG lCount, PCSZ pchString) {
 }
 
 PMAPI LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps) return GPI_ERROR;
   std::string text = toUtf8(counted(lCount, pchString));
@@ -126,6 +128,7 @@ PMAPI LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
 
 PMAPI BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2,
                            PPOINTL aptlPoints) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps || !aptlPoints || lCount2 <= 0) {
     if (ps) setError(PMERR_INVALID_PARAMETER, "No room for the text box");
@@ -141,6 +144,7 @@ PMAPI BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2,
 }
 
 PMAPI BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps || missing(pfmMetrics) || lMetricsLength <= 0) return FALSE;
   FontPixels px = fontPixels(ps->font);
@@ -160,6 +164,7 @@ PMAPI BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMet
 }
 
 PMAPI BOOL GpiSetFontNameSize(HPS hps, PCSZ pszFontNameSize) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps) return FALSE;
   if (!pszFontNameSize || !*pszFontNameSize) {
@@ -172,6 +177,7 @@ PMAPI BOOL GpiSetFontNameSize(HPS hps, PCSZ pszFontNameSize) {
 
 PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore,
                        LONG clrBack, ULONG flCmd) {
+  ApiCall call;
   auto ps = checkPS(hps);
   if (!ps || !prcl) {
     if (ps) setError(PMERR_INVALID_PARAMETER, "No rectangle to draw the text in");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dialog.h"
+#include "core/errors.h"
 #include "core/helphook.h"
 #include "help/helplibrary.h"
 #include "help/helpwindowtemplate.h"
@@ -241,6 +242,7 @@ bool requestHelp(HWND hwnd) {
 using namespace pm::help;
 
 PMAPI HWND WinCreateHelpInstance(HAB hab, PHELPINIT init) {
+  pm::ApiCall call;
   if (!init) return 0;
   init->ulReturnCode = 0;
   std::string path = findHelpLibrary(init->pszHelpLibraryName ? init->pszHelpLibraryName : "");
@@ -268,6 +270,7 @@ PMAPI HWND WinCreateHelpInstance(HAB hab, PHELPINIT init) {
 }
 
 PMAPI BOOL WinDestroyHelpInstance(HWND hwndHelpInstance) {
+  pm::ApiCall call;
   Instance *in = instanceOf(hwndHelpInstance);
   if (!in) return FALSE;
   closeWindow(*in);
@@ -279,6 +282,7 @@ PMAPI BOOL WinDestroyHelpInstance(HWND hwndHelpInstance) {
 }
 
 PMAPI BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
+  pm::ApiCall call;
   if (!hwndApp) return FALSE;
   if (!hwndHelpInstance) {
     associations().erase(hwndApp);
@@ -289,4 +293,7 @@ PMAPI BOOL WinAssociateHelpInstance(HWND hwndHelpInstance, HWND hwndApp) {
   return TRUE;
 }
 
-PMAPI HWND WinQueryHelpInstance(HWND hwndApp) { return associatedInstance(hwndApp); }
+PMAPI HWND WinQueryHelpInstance(HWND hwndApp) {
+  pm::ApiCall call;
+  return associatedInstance(hwndApp);
+}

@@ -332,6 +332,7 @@ PMAPI BOOL PmQueryLastMessageBox(PCHAR pszCaption, ULONG cbCaption, PCHAR pszTex
 
 PMAPI ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                           ULONG flStyle) {
+  ApiCall call;
   rememberBox(pszCaption, pszText);
   if (ULONG answer = g_autoAnswer) return answer;
   if (onDisplayThread()) return showMessageBox(hwndOwner, pszText, pszCaption, idWindow, flStyle);

@@ -254,6 +254,7 @@ std::shared_ptr<ProfileDatabase> systemProfile() {
 }  // namespace pm
 
 BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferMax) {
+  pm::ApiCall call;
   if (pulBufferMax == nullptr || (pBuffer == nullptr && *pulBufferMax > 0)) {
     return pm::missingParameter();
   }
@@ -268,6 +269,7 @@ BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PUL
 }
 
 BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) {
+  pm::ApiCall call;
   if (pulReqLen == nullptr) return pm::missingParameter();
   auto view = pm::viewOf(hini);
   if (!view) return pm::failHandle(hini);
@@ -278,11 +280,13 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen) 
 }
 
 BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void *pData, ULONG cchDataLen) {
+  pm::ApiCall call;
   PRFWRITE write = {pszApp, pszKey, pData, cchDataLen};
   return PrfWriteProfileBatch(hini, &write, 1);
 }
 
 BOOL PrfWriteProfileBatch(HINI hini, const PRFWRITE *pWrites, ULONG cWrites) {
+  pm::ApiCall call;
   if (pWrites == nullptr && cWrites > 0) return pm::missingParameter();
   std::vector<pm::ProfileChange> changes;
   for (ULONG i = 0; i < cWrites; ++i) {
@@ -302,12 +306,14 @@ BOOL PrfWriteProfileBatch(HINI hini, const PRFWRITE *pWrites, ULONG cWrites) {
 }
 
 BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData) {
+  pm::ApiCall call;
   ULONG size = pszData == nullptr ? 0 : static_cast<ULONG>(std::strlen(pszData) + 1);
   return PrfWriteProfileData(hini, pszApp, pszKey, pszData, size);
 }
 
 ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer,
                             ULONG cchBufferMax) {
+  pm::ApiCall call;
   if (pBuffer == nullptr || cchBufferMax == 0) {
     pm::missingParameter();
     return 0;
@@ -336,6 +342,7 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
 }
 
 LONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault) {
+  pm::ApiCall call;
   if (pszApp == nullptr || pszKey == nullptr) return sDefault;
   auto view = pm::viewOf(hini);
   if (!view) return sDefault;
@@ -347,6 +354,7 @@ LONG PrfQueryProfileInt(HINI hini, PCSZ pszApp, PCSZ pszKey, LONG sDefault) {
 }
 
 HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
+  pm::ApiCall call;
   if (pszFileName == nullptr || *pszFileName == '\0') {
     pm::missingParameter();
     return NULLHANDLE;
@@ -364,6 +372,7 @@ HINI PrfOpenProfile(HAB /*hab*/, PCSZ pszFileName) {
 }
 
 BOOL PrfCloseProfile(HINI hini) {
+  pm::ApiCall call;
   pm::ProfileRegistry &profiles = pm::registry();
   std::lock_guard lock(profiles.mutex);
   return profiles.opened.erase(hini) > 0 ? TRUE : pm::failHandle(hini);
