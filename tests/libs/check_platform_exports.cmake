@@ -1,0 +1,30 @@
+cmake_minimum_required(VERSION 3.20)
+
+# Checks that libtamzelpm (LIBRARY) defines exactly the functions that the public headers
+# (HEADERS, a folder) declare with PMAPI: none of them hidden, nothing else exported.
+file(GLOB headers ${HEADERS}/*.h)
+set(expected "")
+foreach(header ${headers})
+  file(STRINGS ${header} declarations REGEX "^PMAPI ")
+  foreach(line ${declarations})
+    string(REGEX REPLACE "^PMAPI [^(]*[ *]([A-Za-z_0-9]+)\\(.*$" "\\1" name "${line}")
+    list(APPEND expected ${name})
+  endforeach()
+endforeach()
+execute_process(COMMAND nm -D --defined-only --format=just-symbols ${LIBRARY}
+                OUTPUT_VARIABLE output RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" symbols "${output}")
+list(REMOVE_ITEM symbols "")
+list(SORT symbols)
+list(SORT expected)
+set(extra ${symbols})
+list(REMOVE_ITEM extra ${expected})
+set(missing ${expected})
+list(REMOVE_ITEM missing ${symbols})
+if(extra OR missing)
+  message(FATAL_ERROR "${LIBRARY} exports what the headers do not declare:\n  ${extra}\n"
+                      "and misses declared functions:\n  ${missing}")
+endif()
