@@ -1,0 +1,64 @@
+// The alarm message window.  The message text belongs to the scheduler's copy of the alarms
+// and stays valid for the life of the program; the window keeps its address as its first
+// window word.  Every command (the "OK" button, Enter, Escape) closes it.
+#include "alarmmsg.h"
+
+#include "errorreport.h"
+#include "tamzelrc.h"
+#include "transstatic.h"
+
+namespace {
+
+constexpr const char kModule[] = "alarmmsg";
+constexpr LONG kLoadLine = 102;
+constexpr LONG kNoMessageLine = 167;
+constexpr LONG kNoControlLine = 192;
+constexpr LONG kSubclassLine = 194;
+
+void centreOnScreen(HWND window) {
+  SWP swp{};
+  WinQueryWindowPos(window, &swp);
+  LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
+  LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
+  WinSetWindowPos(window, HWND_TOP, x, y, 0, 0, SWP_MOVE);
+}
+
+void initialise(HWND window, const char *message) {
+  HAB hab = WinQueryAnchorBlock(window);
+  if (message == nullptr) reportInternalError(hab, "No message supplied", kModule, kNoMessageLine);
+  WinSetWindowPtr(window, QWL_USER, const_cast<char *>(message));
+  centreOnScreen(window);
+  HWND text = WinWindowFromID(WinWindowFromID(window, IDC_ALARM_PICTURE), IDC_ALARM_MESSAGE);
+  if (text == NULLHANDLE) {
+    reportInternalError(hab, "Getting Rect Handle failed", kModule, kNoControlLine);
+  }
+  if (!installTransStatic(text)) {
+    reportInternalError(hab, "Subclassing the Clock failed!", kModule, kSubclassLine);
+  }
+  WinSetWindowText(text, message != nullptr ? message : "");
+}
+
+}  // namespace
+
+MRESULT alarmMessageDlgProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
+  switch (message) {
+    case WM_INITDLG:
+      initialise(window, static_cast<const char *>(PVOIDFROMMP(mp2)));
+      return MRFROMLONG(FALSE);
+    case WM_COMMAND:
+      WinDismissDlg(window, 1);
+      return nullptr;
+    default:
+      return WinDefDlgProc(window, message, mp1, mp2);
+  }
+}
+
+USHORT showAlarmMessage(HWND clockWindow, const char *message) {
+  ULONG result = WinDlgBox(HWND_DESKTOP, clockWindow, alarmMessageDlgProc, NULLHANDLE,
+                           ID_ALARMMESSAGE, const_cast<char *>(message));
+  if (result == DID_ERROR) {
+    reportInternalError(WinQueryAnchorBlock(clockWindow), "WinLoadDlg for alarm msg dlg failed",
+                        kModule, kLoadLine);
+  }
+  return static_cast<USHORT>(result);
+}

@@ -1,0 +1,168 @@
+// The alarm message window: its text over the picture, centred, closed by every command, and
+// modal with a second window on top of the first.
+#include "alarmmsg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "alarmmsgres.h"
+#include "errorreport.h"
+#include "pm/pm.h"
+#include "pm/testing.h"
+#include "support/privatefolder.h"
+#include "tamzelrc.h"
+
+namespace {
+
+const PMDLGTEMPLATE kDialogs[] = {alarmMessageTemplate};
+const PMBITMAPDEF kBitmaps[] = {{ID_BMP_ALARMSKY, alarmpicture_sky, alarmpicture_sky_size}};
+const PMRESOURCES kProgram = {kDialogs, 1, nullptr, 0, nullptr, 0,
+                              kBitmaps, 1, nullptr, 0, nullptr, 0};
+const PMRESOURCES kNoResources = {};
+
+constexpr ULONG kUmOpen = WM_USER + 10;   // to the driver: open a message window, mp1 = text
+constexpr ULONG kUmCheck = WM_USER + 11;  // to the driver: look at the open windows
+
+HWND messageControl(HWND window) {
+  return WinWindowFromID(WinWindowFromID(window, IDC_ALARM_PICTURE), IDC_ALARM_MESSAGE);
+}
+
+std::string textOf(HWND control) {
+  char text[128] = "";
+  WinQueryWindowText(control, sizeof text, text);
+  return text;
+}
+
+class AlarmMessage : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.enter();
+    PmRegisterModuleResources(nullptr, &kProgram);
+    hab_ = WinInitialize(0);
+    hmq_ = WinCreateMsgQueue(hab_, 0);
+    PmSetMessageBoxAnswer(MBID_IGNORE);
+  }
+  void TearDown() override {
+    setDiagnostics(0);
+    PmSetMessageBoxAnswer(0);
+    WinDestroyMsgQueue(hmq_);
+  }
+
+  HWND open(const char *text) {
+    return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, alarmMessageDlgProc, NULLHANDLE, ID_ALARMMESSAGE,
+                      const_cast<char *>(text));
+  }
+
+  tamzeltest::PrivateFolder folder_{"alarmmsg"};
+  HAB hab_ = NULLHANDLE;
+  HMQ hmq_ = NULLHANDLE;
+};
+
+TEST_F(AlarmMessage, ShowsTheMessageOverThePictureCentredOnTheScreen) {
+  const char *text = "Time for the dentist";
+  HWND window = open(text);
+  ASSERT_NE(window, NULLHANDLE);
+  EXPECT_EQ(WinQueryWindowPtr(window, QWL_USER), text);
+  HWND message = messageControl(window);
+  ASSERT_NE(message, NULLHANDLE);
+  EXPECT_EQ(textOf(message), text);
+  EXPECT_EQ(WinQueryWindowUShort(message, QWS_ID), IDC_ALARM_MESSAGE);
+  EXPECT_NE(WinQueryWindowPtr(message, QWL_USER), nullptr);  // the replaced procedure
+
+  SWP swp{};
+  WinQueryWindowPos(window, &swp);
+  EXPECT_EQ(swp.x, (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2);
+  EXPECT_EQ(swp.y, (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2);
+
+  // The picture shows around the text: sky blue, not the frame's plain colour.
+  WinShowWindow(window, TRUE);
+  PmProcessPending(hab_);
+  ASSERT_TRUE(PmSaveWindowPng(window, folder_.file("message.png").c_str()));
+  if (const char *keep = getenv("ALARMTEST_SHOT")) PmSaveWindowPng(window, keep);
+  ULONG sky = PmQueryScreenPixel(swp.x + swp.cx / 8, swp.y + swp.cy - 6);
+  EXPECT_GT(sky & 0xFF, (sky >> 16) & 0xFF) << std::hex << sky;  // more blue than red
+  WinDestroyWindow(window);
+}
+
+TEST_F(AlarmMessage, EveryCommandClosesWithResultOne) {
+  for (ULONG command : {ULONG{DID_OK}, ULONG{DID_CANCEL}, ULONG{4711}}) {
+    HWND window = open("close me");
+    ASSERT_NE(window, NULLHANDLE);
+    WinPostMsg(window, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+    EXPECT_EQ(WinProcessDlg(window), 1u);
+    WinDestroyWindow(window);
+  }
+}
+
+TEST_F(AlarmMessage, AnEmptyOrMissingMessageShowsNoText) {
+  setDiagnostics(1);
+  HWND empty = open("");
+  EXPECT_EQ(textOf(messageControl(empty)), "");
+  WinDestroyWindow(empty);
+  EXPECT_EQ(folder_.read("tamzel.err"), "");
+  HWND none = open(nullptr);
+  ASSERT_NE(none, NULLHANDLE);
+  EXPECT_EQ(textOf(messageControl(none)), "");
+  WinDestroyWindow(none);
+  EXPECT_NE(folder_.read("tamzel.err").find("No message supplied"), std::string::npos);
+}
+
+TEST_F(AlarmMessage, WithoutItsTemplateItAnswersDidError) {
+  setDiagnostics(1);
+  PmRegisterModuleResources(nullptr, &kNoResources);
+  EXPECT_EQ(showAlarmMessage(HWND_DESKTOP, "lost"), DID_ERROR);
+  EXPECT_NE(folder_.read("tamzel.err").find("WinLoadDlg for alarm msg dlg failed"),
+            std::string::npos);
+}
+
+// The stand-in clock window: opens message windows when asked, as the clock does for
+// UM_ALARM, and records what it saw while they were open.
+struct Driver {
+  static inline std::vector<std::string> seen;  // the active window's message at each check
+  static inline std::vector<USHORT> results;
+  static MRESULT proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == kUmOpen) {
+      results.push_back(showAlarmMessage(hwnd, static_cast<const char *>(PVOIDFROMMP(mp1))));
+      // The second window has closed inside the first one's loop: now close the first.
+      if (results.size() == 1) WinPostMsg(hwnd, kUmCheck, MPFROMLONG(VK_ESC), MPVOID);
+      return nullptr;
+    }
+    if (msg == kUmCheck) {
+      // A user clicks on the window left open to get back to it; the layer's headless
+      // backend gives the activation back to no window when a modal one closes.
+      if (WinQueryActiveWindow(HWND_DESKTOP) == NULLHANDLE) {
+        PmInjectClick(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 2,
+                      WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) / 2, 1);
+        PmProcessPending(WinQueryAnchorBlock(hwnd));
+      }
+      seen.push_back(textOf(messageControl(WinQueryActiveWindow(HWND_DESKTOP))));
+      PmInjectKey(ULONGFROMMP(mp1), 0, 0);
+      return nullptr;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+};
+
+TEST_F(AlarmMessage, ASecondAlarmOpensASecondWindowOnTopOfTheFirst) {
+  WinRegisterClass(hab_, "alarmtest.driver", Driver::proc, 0, 0);
+  HWND driver = WinCreateWindow(HWND_OBJECT, "alarmtest.driver", "", 0, 0, 0, 0, 0, NULLHANDLE,
+                                HWND_BOTTOM, 1, nullptr, nullptr);
+  Driver::seen.clear();
+  Driver::results.clear();
+  // Posted in this order, they are taken in the modal loops: the first window opens, the
+  // second opens on top of it and Enter closes it; then Escape closes the first.
+  WinPostMsg(driver, kUmOpen, MPFROMP("first alarm"), MPVOID);
+  WinPostMsg(driver, kUmOpen, MPFROMP("second alarm"), MPVOID);
+  WinPostMsg(driver, kUmCheck, MPFROMLONG(VK_ENTER), MPVOID);
+  PmProcessPending(hab_);
+  ASSERT_EQ(Driver::results.size(), 2u);
+  EXPECT_EQ(Driver::results[0], 1);
+  EXPECT_EQ(Driver::results[1], 1);
+  ASSERT_EQ(Driver::seen.size(), 2u);
+  EXPECT_EQ(Driver::seen[0], "second alarm");  // on top of the first
+  EXPECT_EQ(Driver::seen[1], "first alarm");   // left when the second has closed
+  WinDestroyWindow(driver);
+}
+
+}  // namespace
