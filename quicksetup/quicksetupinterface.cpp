@@ -18,9 +18,11 @@ constexpr const char *kAlarmKey = "AlarmData";
 // The title under which resetOneTimeAlarm, which is called without one, writes the alarms.
 char programTitle[64];
 
-// A stored record from elsewhere may lack the terminators that the text fields promise.
-void terminateTexts() {
+// A stored record from elsewhere may lack the terminators that the text fields promise, or
+// hold a mode that means nothing: such an alarm is taken as off, so that it never rings.
+void mendStoredAlarms() {
   for (AlarmEntry &entry : glbAlarmCntl) {
+    if (entry.alarmMode > ALARM_ONCE) entry.alarmMode = ALARM_OFF;
     entry.alarmMessage[sizeof entry.alarmMessage - 1] = '\0';
     entry.soundFile[sizeof entry.soundFile - 1] = '\0';
   }
@@ -44,7 +46,7 @@ int32_t installQuickSetupSubsystem(const char *title) {
   ULONG size = sizeof glbAlarmCntl;
   const BOOL read = PrfQueryProfileData(HINI_USERPROFILE, title, kAlarmKey, glbAlarmCntl, &size);
   if (!read) std::memset(glbAlarmCntl, 0, sizeof glbAlarmCntl);
-  terminateTexts();
+  mendStoredAlarms();
   return read ? 1 : 0;
 }
 

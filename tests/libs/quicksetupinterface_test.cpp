@@ -69,7 +69,22 @@ TEST_F(QuickSetupTest, TextsWithoutTerminatorAreEndedWithinTheirFields) {
   for (const AlarmEntry &entry : glbAlarmCntl) {
     EXPECT_EQ(std::strlen(entry.alarmMessage), 65u);
     EXPECT_EQ(std::strlen(entry.soundFile), 259u);
+    EXPECT_EQ(entry.alarmMode, ALARM_OFF);  // 0x4141 is no mode
   }
+}
+
+TEST_F(QuickSetupTest, ModesOutsideOffDailyAndOnceAreTakenAsOff) {
+  AlarmControl stored{};
+  stored[0].alarmMode = 3;
+  stored[1].alarmMode = ALARM_ONCE;
+  stored[2].alarmMode = 0xFFFF;
+  stored[2].alarmTime = 60'000;
+  store("AlarmData", std::string(reinterpret_cast<const char *>(stored), sizeof stored));
+  EXPECT_EQ(installQuickSetupSubsystem(kTitle), 1);
+  EXPECT_EQ(glbAlarmCntl[0].alarmMode, ALARM_OFF);
+  EXPECT_EQ(glbAlarmCntl[1].alarmMode, ALARM_ONCE);
+  EXPECT_EQ(glbAlarmCntl[2].alarmMode, ALARM_OFF);
+  EXPECT_EQ(glbAlarmCntl[2].alarmTime, 60'000u);  // the rest of the alarm is kept
 }
 
 struct ScanCase {
