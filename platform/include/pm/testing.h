@@ -54,6 +54,10 @@ PMAPI void PmInjectClick(LONG x, LONG y, ULONG button);
 PMAPI void PmInjectKey(ULONG vk, ULONG ch, ULONG fl);
 PMAPI void PmInjectText(PCSZ utf8);
 
+/* How many lines of text the layer has laid out (shaped) so far; a line a window draws again
+ * unchanged is not laid out again. */
+PMAPI ULONG PmQueryTextShapes(void);
+
 /* Message boxes in tests: with an answer set (an MBID_ value; 0 turns it off) WinMessageBox
  * shows nothing and answers it at once.  The caption and text of the last box asked for, shown
  * or answered, can be read back (FALSE when there was none). */

@@ -4,9 +4,14 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <list>
+#include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace pm {
@@ -57,8 +62,11 @@ bool stripAttribute(std::string &face, const char *word) {
   return true;
 }
 
+std::atomic<unsigned long> g_shapes{0};
+
 PangoLayout *makeLayout(cairo_t *cr, const FontSpec &font, std::string_view utf8,
                         int underlineByte) {
+  g_shapes.fetch_add(1, std::memory_order_relaxed);
   PangoLayout *layout = pango_cairo_create_layout(cr);
   PangoFontDescription *desc = pango_font_description_new();
   pango_font_description_set_family(desc, font.family.c_str());
@@ -87,6 +95,51 @@ cairo_t *scratchContext() {
   static cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   static cairo_t *cr = cairo_create(surface);
   return cr;
+}
+
+// What tells two fonts apart for pango.
+std::string fontKey(const FontSpec &font) {
+  char size[32];
+  std::snprintf(size, sizeof size, "%.3f", font.pixelSize);
+  return font.family + '\n' + size + (font.bold ? 'b' : '-') + (font.italic ? 'i' : '-') +
+         (font.underline ? 'u' : '-');
+}
+
+// The laid-out lines of all windows, most recently used first.  The limits: a window's few
+// lines (a word-wrapped static draws several) and a bound for all of them together.
+constexpr size_t kLinesPerWindow = 8;
+constexpr size_t kLinesInAll = 256;
+
+struct ShapeCache {
+  struct Entry {
+    std::string key;
+    HWND owner;
+    std::shared_ptr<const ShapedText> text;
+  };
+  std::list<Entry> lines;
+  std::unordered_map<std::string, std::list<Entry>::iterator> index;
+  std::unordered_map<HWND, size_t> perOwner;
+
+  void drop(std::list<Entry>::iterator it) {
+    index.erase(it->key);
+    if (--perOwner[it->owner] == 0) perOwner.erase(it->owner);
+    lines.erase(it);
+  }
+  // The least recently used line of the owner.
+  void dropOldestOf(HWND owner) {
+    for (auto it = lines.end(); it != lines.begin();) {
+      --it;
+      if (it->owner == owner) {
+        drop(it);
+        return;
+      }
+    }
+  }
+};
+
+ShapeCache &shapeCache() {
+  static auto *cache = new ShapeCache();
+  return *cache;
 }
 
 }  // namespace
@@ -120,6 +173,11 @@ FontSpec parseFontName(const char *name, double scale) {
 
 FontPixels fontPixels(const FontSpec &font) {
   std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  // Few fonts are in use; should many be, the table starts again.
+  static auto *measured = new std::map<std::string, FontPixels>();
+  const std::string key = fontKey(font);
+  if (auto it = measured->find(key); it != measured->end()) return it->second;
+  if (measured->size() >= 64) measured->clear();
   PangoLayout *layout = makeLayout(scratchContext(), font, "x", -1);
   PangoContext *context = pango_layout_get_context(layout);
   PangoFontDescription *desc =
@@ -135,6 +193,7 @@ FontPixels fontPixels(const FontSpec &font) {
   pango_font_description_free(desc);
   g_object_unref(layout);
   px.maxCharIncrement = std::max(px.averageCharWidth, textWidth(font, "W"));
+  (*measured)[key] = px;
   return px;
 }
 
@@ -159,5 +218,50 @@ void drawTextLine(cairo_t *cr, const FontSpec &font, double x, double baselineY,
   cairo_new_path(cr);
   g_object_unref(layout);
 }
+
+ShapedText::ShapedText(const FontSpec &font, std::string_view utf8, int underlineByte) {
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  layout_ = makeLayout(scratchContext(), font, utf8, underlineByte);
+  int height = 0;
+  pango_layout_get_pixel_size(layout_, &width_, &height);
+  baseline_ = pango_layout_get_baseline(layout_) / static_cast<double>(PANGO_SCALE);
+}
+
+ShapedText::~ShapedText() {
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  g_object_unref(layout_);
+}
+
+void ShapedText::draw(cairo_t *cr, double x, double baselineY) const {
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  // The layout belongs to the measuring context.  Windows draw on image surfaces without a
+  // scale, which render it to the same pixels as a layout of their own; updating it to the
+  // target context would lay it out again on every draw.
+  cairo_move_to(cr, x, baselineY - baseline_);
+  pango_cairo_show_layout(cr, layout_);
+  cairo_new_path(cr);
+}
+
+std::shared_ptr<const ShapedText> shapedText(HWND owner, const FontSpec &font,
+                                             std::string_view utf8, int underlineByte) {
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  ShapeCache &cache = shapeCache();
+  std::string key =
+      std::to_string(owner) + '\n' + fontKey(font) + '\n' + std::to_string(underlineByte) + '\n';
+  key.append(utf8.data(), utf8.size());
+  if (auto found = cache.index.find(key); found != cache.index.end()) {
+    cache.lines.splice(cache.lines.begin(), cache.lines, found->second);
+    return found->second->text;
+  }
+  if (cache.perOwner[owner] >= kLinesPerWindow) cache.dropOldestOf(owner);
+  if (cache.lines.size() >= kLinesInAll) cache.drop(std::prev(cache.lines.end()));
+  auto text = std::make_shared<const ShapedText>(font, utf8, underlineByte);
+  cache.lines.push_front(ShapeCache::Entry{key, owner, text});
+  cache.index[key] = cache.lines.begin();
+  ++cache.perOwner[owner];
+  return text;
+}
+
+unsigned long textShapesMade() { return g_shapes.load(std::memory_order_relaxed); }
 
 }  // namespace pm

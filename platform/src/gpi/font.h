@@ -6,10 +6,13 @@
 
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "pm/types.h"
+
+struct _PangoLayout;
 
 namespace pm {
 
@@ -35,11 +38,38 @@ constexpr const char *kDefaultFontName = "10.Helv";
 
 // Parses a font name; an unreadable name answers the default font.
 FontSpec parseFontName(const char *name, double scale);
+// The font's metrics, measured once per font.
 FontPixels fontPixels(const FontSpec &font);
+// Width of a line that is only measured (word breaking, sizing a window); not kept.
 int textWidth(const FontSpec &font, std::string_view utf8);
 // Draws one line with its baseline at (x, baselineY) in cairo coordinates.  underlineByte is
 // the byte offset of one character to underline (a mnemonic) or -1.
 void drawTextLine(cairo_t *cr, const FontSpec &font, double x, double baselineY,
                   std::string_view utf8, int underlineByte);
+
+// A line of text laid out in a font: shaping is what text costs, so a window keeps the lines
+// it draws.  Each window (owner) keeps its few most recent lines, so that a text, a font or a
+// size that changes drops its old lines and one that stays is never shaped again; all windows
+// together keep a bounded number.  Lines of destroyed windows age out (handles are never
+// reused).
+class ShapedText {
+ public:
+  ShapedText(const FontSpec &font, std::string_view utf8, int underlineByte);
+  ~ShapedText();
+  ShapedText(const ShapedText &) = delete;
+  ShapedText &operator=(const ShapedText &) = delete;
+  int width() const { return width_; }
+  // Draws the line with its baseline at (x, baselineY) in cairo coordinates.
+  void draw(cairo_t *cr, double x, double baselineY) const;
+
+ private:
+  ::_PangoLayout *layout_;
+  int width_ = 0;
+  double baseline_ = 0;
+};
+std::shared_ptr<const ShapedText> shapedText(HWND owner, const FontSpec &font,
+                                             std::string_view utf8, int underlineByte);
+// How many lines have been laid out so far (the test hook PmQueryTextShapes).
+unsigned long textShapesMade();
 
 }  // namespace pm

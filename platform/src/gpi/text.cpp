@@ -112,7 +112,8 @@ PMAPI LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
   std::string text = toUtf8(counted(lCount, pchString));
   for (char &c : text)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  int width = textWidth(ps->font, text);
+  auto shaped = shapedText(ps->hwnd, ps->font, text, -1);
+  int width = shaped->width();
   FontPixels px = fontPixels(ps->font);
   if (ps->backMix == BM_OVERPAINT) {
     ps->rectangle(RECTL{ps->position.x, ps->position.y - px.descent, ps->position.x + width,
@@ -121,7 +122,7 @@ PMAPI LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
     cairo_fill(ps->cr);
   }
   ps->setSource(resolveColor(*ps, ps->color, true));
-  drawTextLine(ps->cr, ps->font, ps->cx(ps->position.x), ps->cy(ps->position.y), text, -1);
+  shaped->draw(ps->cr, ps->cx(ps->position.x), ps->cy(ps->position.y));
   ps->position.x += width;
   return GPI_OK;
 }
@@ -135,7 +136,9 @@ PMAPI BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2,
     return FALSE;
   }
   std::string text = toUtf8(counted(lCount1, pchString));
-  LONG width = textWidth(ps->font, text);
+  for (char &c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  LONG width = shapedText(ps->hwnd, ps->font, text, -1)->width();
   FontPixels px = fontPixels(ps->font);
   const POINTL box[TXTBOX_COUNT] = {
       {0, px.ascent}, {0, -px.descent}, {width, px.ascent}, {width, -px.descent}, {width, 0}};
@@ -191,7 +194,11 @@ PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG c
   TextLine line = prepareLine(raw.substr(0, used), mnemonic);
   if (flCmd & DT_WORDBREAK) used = skipBreak(raw, used);
   FontPixels px = fontPixels(ps->font);
-  LONG width = textWidth(ps->font, line.display);
+  FontSpec font = ps->font;
+  if (flCmd & DT_UNDERSCORE) font.underline = true;
+  // Measured and drawn from one layout, which the window keeps while it draws the same line.
+  auto shaped = shapedText(ps->hwnd, font, line.display, line.mnemonicByte);
+  LONG width = shaped->width();
   LONG x = rect.xLeft;
   if (flCmd & DT_CENTER)
     x = rect.xLeft + (rect.xRight - rect.xLeft - width) / 2;
@@ -216,9 +223,9 @@ PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG c
   ps->rectangle(rect);
   cairo_clip(ps->cr);
   ps->setSource(resolveColor(*ps, clrFore, true), (flCmd & DT_HALFTONE) ? 0.45 : 1.0);
-  FontSpec font = ps->font;
-  if (flCmd & DT_UNDERSCORE) font.underline = true;
-  drawTextLine(ps->cr, font, ps->cx(x), ps->cy(baseline), line.display, line.mnemonicByte);
+  shaped->draw(ps->cr, ps->cx(x), ps->cy(baseline));
   cairo_restore(ps->cr);
   return static_cast<LONG>(used);
 }
+
+PMAPI ULONG PmQueryTextShapes(void) { return static_cast<ULONG>(textShapesMade()); }
