@@ -1,6 +1,10 @@
 // Statics: text drawn greyed (DT_HALFTONE) shows no full-strength text pixels, while the same
-// text drawn normally does.
+// text drawn normally does; laid-out text is kept while it is drawn unchanged.
+#include <cstring>
+#include <string>
+
 #include "controlfixture.h"
+#include "support/messagerecorder.h"
 
 namespace {
 
@@ -29,6 +33,118 @@ TEST_F(StaticsTest, HalftoneTextIsDrawnGreyed) {
   pump();
   EXPECT_GT(darkPixels(normal), 20);
   EXPECT_EQ(darkPixels(greyed), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using tamzeltest::MessageRecorder;
+
+// Laid-out text: a static keeps the lines it draws until its text, font or size changes, and
+// the same text written again is neither laid out nor painted again.
+MessageRecorder g_paints;
+PFNWP g_staticProc = nullptr;
+
+MRESULT countingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) g_paints.record(hwnd, msg, mp1, mp2);
+  return g_staticProc(hwnd, msg, mp1, mp2);
+}
+
+// A text drawn alone with GpiQueryTextBox and GpiCharStringAt, as the clock draws its fields.
+MRESULT transparentProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return countingProc(hwnd, msg, mp1, mp2);
+  g_paints.record(hwnd, msg, mp1, mp2);
+  char text[64] = {};
+  WinQueryWindowText(hwnd, sizeof text, text);
+  HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+  LONG length = static_cast<LONG>(std::strlen(text));
+  POINTL box[TXTBOX_COUNT] = {};
+  GpiQueryTextBox(hps, length, text, TXTBOX_COUNT, box);
+  RECTL r{};
+  WinQueryWindowRect(hwnd, &r);
+  POINTL at{(r.xRight - box[TXTBOX_TOPRIGHT].x) / 2, 4};
+  GpiSetBackMix(hps, BM_LEAVEALONE);
+  GpiCharStringAt(hps, &at, length, text);
+  WinEndPaint(hps);
+  return 0;
+}
+
+class LaidOutText : public StaticsTest {
+ protected:
+  // The static stands on a frame that paints its background, as the clock's texts stand on
+  // the clock window.
+  HWND make(ULONG style, PCSZ text, PFNWP proc = countingProc) {
+    HWND ground = create(WC_FRAME, 0, 5, 190, 180, 80, nullptr, "", 319);
+    HWND hwnd = WinCreateWindow(ground, WC_STATIC, text, WS_VISIBLE | SS_TEXT | style, 5, 5, 160,
+                                60, owner(), HWND_TOP, 320, nullptr, nullptr);
+    g_staticProc = WinSubclassWindow(hwnd, proc);
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    pump();
+    g_paints.clear();
+    return hwnd;
+  }
+
+  // What a step costs: the lines laid out and the paints it made.
+  struct Cost {
+    ULONG shapes;
+    size_t paints;
+  };
+  template <typename Step>
+  Cost costOf(Step step) {
+    g_paints.clear();
+    ULONG before = PmQueryTextShapes();
+    step();
+    pump();
+    return Cost{PmQueryTextShapes() - before, g_paints.size()};
+  }
+
+  std::string screenshot() {
+    const std::string path = (folder() / "static.png").string();
+    EXPECT_TRUE(PmSaveWindowPng(owner(), path.c_str()));
+    return tamzeltest::PrivateFolder::ofProcess().read("static.png");
+  }
+};
+
+TEST_F(LaidOutText, TheSameTextAgainIsNeitherLaidOutNorPainted) {
+  struct Case {
+    const char *what;
+    ULONG style;
+    PFNWP proc;
+  };
+  const Case cases[] = {
+      {"a centred line", DT_CENTER | DT_VCENTER, countingProc},
+      {"a word-wrapped text", DT_LEFT | DT_TOP | DT_WORDBREAK, countingProc},
+      {"a transparent text", 0, transparentProc},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND hwnd = make(c.style, "Central European Time: Berlin, Paris, Rome", c.proc);
+    const std::string first = screenshot();
+    Cost rewrite =
+        costOf([&] { WinSetWindowText(hwnd, "Central European Time: Berlin, Paris, Rome"); });
+    EXPECT_EQ(rewrite.shapes, 0u);
+    EXPECT_EQ(rewrite.paints, 0u);
+    Cost repaint = costOf([&] { WinInvalidateRect(hwnd, nullptr, FALSE); });
+    EXPECT_EQ(repaint.shapes, 0u);
+    EXPECT_EQ(repaint.paints, 1u);
+    EXPECT_TRUE(screenshot() == first) << "the kept lines draw the same pixels";
+    Cost changed = costOf([&] { WinSetWindowText(hwnd, "Central European Summer Time"); });
+    EXPECT_GT(changed.shapes, 0u);
+    EXPECT_EQ(changed.paints, 1u);
+    WinDestroyWindow(WinQueryWindow(hwnd, QW_PARENT));
+  }
+}
+
+TEST_F(LaidOutText, AnotherFontOrWidthLaysTheTextOutAgain) {
+  HWND hwnd = make(DT_LEFT | DT_TOP | DT_WORDBREAK, "Central European Time: Berlin, Paris, Rome");
+  const char font[] = "12.Helv Bold";
+  EXPECT_GT(
+      costOf([&] { WinSetPresParam(hwnd, PP_FONTNAMESIZE, sizeof font, (PVOID)font); }).shapes, 0u);
+  EXPECT_EQ(costOf([&] { WinInvalidateRect(hwnd, nullptr, FALSE); }).shapes, 0u);
+  EXPECT_GT(costOf([&] { WinSetWindowPos(hwnd, 0, 0, 0, 100, 60, SWP_SIZE); }).shapes, 0u);
+  EXPECT_EQ(costOf([&] { WinInvalidateRect(hwnd, nullptr, FALSE); }).shapes, 0u);
+  WinDestroyWindow(WinQueryWindow(hwnd, QW_PARENT));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // of statics can still be dragged and clicked as a whole.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,20 @@
 namespace pm::controls {
 namespace {
 
+// The lines of a word-wrapped text, kept until its text, font or width changes: breaking a
+// text into lines measures many of its beginnings.
+struct WrappedLines {
+  std::string text;
+  std::string font;
+  LONG width = -1;
+  std::vector<std::pair<size_t, size_t>> lines;  // byte offset and length of each line
+};
+
 struct StaticState {
   HBITMAP bitmap = 0;
   HPOINTER icon = 0;
   bool ownsPicture = false;  // loaded from the "#id" text, so the static deletes it
+  WrappedLines wrapped;
 };
 
 ULONG kindOf(ULONG style) { return style & 0x1F; }
@@ -61,10 +72,44 @@ void loadPicture(HWND hwnd, StaticState &s) {
   s.ownsPicture = s.bitmap || s.icon;
 }
 
+std::string fontOf(HWND hwnd) {
+  char font[256] = {};
+  ULONG found = 0;
+  WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, &found, sizeof font - 1, font, 0);
+  return font;
+}
+
+// The lines of text broken at blanks to fit r, from what the static keeps when the text, its
+// font and the width are those it was broken for.
+const std::vector<std::pair<size_t, size_t>> &wrappedLines(HWND hwnd, HPS hps,
+                                                           const std::string &text, const RECTL &r,
+                                                           ULONG lineFlags, WrappedLines &kept) {
+  const LONG width = r.xRight - r.xLeft;
+  std::string font = fontOf(hwnd);
+  if (kept.width == width && kept.text == text && kept.font == font) return kept.lines;
+  kept.text = text;
+  kept.font = std::move(font);
+  kept.width = width;
+  kept.lines.clear();
+  for (size_t at = 0; at < text.size();) {
+    RECTL probe = r;
+    LONG n = WinDrawText(hps, static_cast<LONG>(text.size() - at), text.c_str() + at, &probe, 0, 0,
+                         lineFlags | DT_QUERYEXTENT);
+    if (n <= 0) break;
+    // The line without the blanks and the line break that end it, so that it is drawn as it
+    // stands, without breaking it once more.
+    size_t shown = static_cast<size_t>(n);
+    while (shown > 0 && std::strchr(" \r\n", text[at + shown - 1]) != nullptr) --shown;
+    kept.lines.emplace_back(at, shown);
+    at += static_cast<size_t>(n);
+  }
+  return kept.lines;
+}
+
 // Draws text in r line by line; with DT_WORDBREAK the lines are broken at blanks and the block
 // is aligned vertically as a whole.
-void drawTextBlock(HPS hps, const std::string &text, const RECTL &r, ULONG fg, ULONG bg,
-                   ULONG flags) {
+void drawTextBlock(HWND hwnd, HPS hps, const std::string &text, const RECTL &r, ULONG fg, ULONG bg,
+                   ULONG flags, StaticState &s) {
   if (!(flags & DT_WORDBREAK)) {
     RECTL copy = r;
     WinDrawText(hps, -1, text.c_str(), &copy, static_cast<LONG>(fg), static_cast<LONG>(bg), flags);
@@ -74,15 +119,7 @@ void drawTextBlock(HPS hps, const std::string &text, const RECTL &r, ULONG fg, U
   GpiQueryFontMetrics(hps, sizeof fm, &fm);
   const LONG lineHeight = std::max<LONG>(1, fm.lMaxBaselineExt);
   const ULONG lineFlags = (flags & ~(DT_VCENTER | DT_BOTTOM)) | DT_TOP;
-  std::vector<std::pair<size_t, size_t>> lines;
-  for (size_t at = 0; at < text.size();) {
-    RECTL probe = r;
-    LONG n = WinDrawText(hps, static_cast<LONG>(text.size() - at), text.c_str() + at, &probe, 0, 0,
-                         lineFlags | DT_QUERYEXTENT);
-    if (n <= 0) break;
-    lines.emplace_back(at, static_cast<size_t>(n));
-    at += static_cast<size_t>(n);
-  }
+  const auto &lines = wrappedLines(hwnd, hps, text, r, lineFlags, s.wrapped);
   LONG total = lineHeight * static_cast<LONG>(lines.size());
   LONG top = r.yTop;
   if (flags & DT_VCENTER)
@@ -93,19 +130,19 @@ void drawTextBlock(HPS hps, const std::string &text, const RECTL &r, ULONG fg, U
     if (top <= r.yBottom) break;
     RECTL line{r.xLeft, top - lineHeight, r.xRight, top};
     WinDrawText(hps, static_cast<LONG>(n), text.c_str() + at, &line, static_cast<LONG>(fg),
-                static_cast<LONG>(bg), lineFlags);
+                static_cast<LONG>(bg), lineFlags & ~DT_WORDBREAK);
     top -= lineHeight;
   }
 }
 
 using StaticPainter = void (*)(HWND hwnd, HPS hps, const RECTL &r, ULONG style, StaticState &s);
 
-void paintText(HWND hwnd, HPS hps, const RECTL &r, ULONG style, StaticState &) {
+void paintText(HWND hwnd, HPS hps, const RECTL &r, ULONG style, StaticState &s) {
   ULONG bg = backgroundColor(hwnd, kDialogBackground);
   fillRect(hps, r, bg);
   ULONG flags = textFlags(style);
   if (isHalftone(hwnd, style)) flags |= DT_HALFTONE;
-  drawTextBlock(hps, windowText(hwnd), r, foregroundColor(hwnd, kWindowText), bg, flags);
+  drawTextBlock(hwnd, hps, windowText(hwnd), r, foregroundColor(hwnd, kWindowText), bg, flags, s);
 }
 
 // A group box draws only its frame and its label: the controls inside it show through.
@@ -210,6 +247,10 @@ MRESULT staticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return 0;
     case WM_SETWINDOWPARAMS: {
+      // The same text again changes nothing: no layout, no repaint.
+      const char *text = static_cast<const char *>(PVOIDFROMMP(mp1));
+      WindowPtr w = findWindow(hwnd);
+      if (w && w->text == (text ? text : "")) return MRFROMLONG(TRUE);
       MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
       if (s) loadPicture(hwnd, *s);
       return r;
