@@ -330,12 +330,10 @@ TEST_P(X11Backend, ShowingIsGeometricUnderACompositingManager) {
   pump();
   EXPECT_TRUE(backend_->isWindowShowing(10));
   const Window cover = display_->coverWindow(kRootLeft, kRootTop, kWidth, kHeight, kBlue, managed);
-  pump();
-  EXPECT_FALSE(backend_->isWindowShowing(10));
+  EXPECT_TRUE(pumpUntil([&] { return !backend_->isWindowShowing(10); }));
   display_->destroyWindow(cover);
   display_->destroyWindow(partial);
-  pump();
-  EXPECT_TRUE(backend_->isWindowShowing(10));
+  EXPECT_TRUE(pumpUntil([&] { return backend_->isWindowShowing(10); }));
 }
 
 TEST_P(X11Backend, PointerInputArrivesInDesktopCoordinates) {
