@@ -7,6 +7,7 @@
 
 #include "casetext.h"
 #include "configureinterface.h"
+#include "support/arguments.h"
 #include "testenvironment.h"
 
 namespace {
@@ -29,15 +30,9 @@ class FailingReset : public testing::TestWithParam<ResetCase> {
 };
 
 TEST_P(FailingReset, ReportsEachFailedWriteAndStillEnds) {
-  std::vector<std::string> words{"tamzel"};
-  words.insert(words.end(), GetParam().words.begin(), GetParam().words.end());
-  std::vector<char *> argv;
-  for (std::string &word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  EXPECT_EXIT(
-      configureConfigurationParam("Tamzel Test", static_cast<int>(words.size()), argv.data()),
-      testing::ExitedWithCode(0), "");
+  tamzeltest::ArgumentVector arguments(GetParam().words);
+  EXPECT_EXIT(configureConfigurationParam("Tamzel Test", arguments.argc(), arguments.argv()),
+              testing::ExitedWithCode(0), "");
 
   if (GetParam().reported) {
     // The first report names the profile's own error, not an older one of another call.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/privatefolder.h"
 #include "support/specialfiles.h"
 
 namespace {
@@ -79,9 +80,8 @@ TEST(HelpLibrary, TheInstalledLibraryHoldsEveryPanelTheProgramAsksFor) {
 
 // The library is read whole, so it must be a regular file of a bounded size.
 TEST(HelpLibrary, ReadsOnlyARegularFileOfBoundedSize) {
-  char pattern[] = "/tmp/tamzel-help-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path folder = pattern;
+  const tamzeltest::PrivateFolder scratch("help");
+  const std::filesystem::path &folder = scratch.path();
   const std::filesystem::path huge = folder / "huge.hlp";
   {
     std::ofstream out(huge);

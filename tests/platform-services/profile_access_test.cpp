@@ -18,6 +18,7 @@
 
 #include "pm/profile.h"
 #include "pm/window.h"
+#include "support/arguments.h"
 #include "support/privatefolder.h"
 
 using tamzeltest::PrivateFolder;
@@ -36,12 +37,7 @@ struct Outcome {
 
 // Runs profile_writer with the words, under the limit; answers its exit status and output.
 Outcome runHelper(const std::vector<std::string> &words, Limit limit) {
-  std::vector<char *> argv;
-  std::string program = PROFILE_WRITER;
-  argv.push_back(program.data());
-  std::vector<std::string> copies = words;
-  for (std::string &word : copies) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  tamzeltest::ArgumentVector argv(words, PROFILE_WRITER);
   const passwd *nobody = getpwnam("nobody");
   int out[2];
   if (pipe(out) != 0) return {};
@@ -62,7 +58,7 @@ Outcome runHelper(const std::vector<std::string> &words, Limit limit) {
         _exit(126);
       }
     }
-    execve(argv[0], argv.data(), environ);
+    execve(argv.argv()[0], argv.argv(), environ);
     _exit(127);
   }
   close(out[1]);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pm/profile.h"
+#include "support/arguments.h"
 #include "support/privatefolder.h"
 
 using tamzeltest::PrivateFolder;
@@ -48,12 +49,9 @@ pid_t startWriter(const std::vector<std::string> &words) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<std::string> copies = words;
-  std::vector<char *> argv = {const_cast<char *>(PROFILE_WRITER)};
-  for (std::string &word : copies) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  tamzeltest::ArgumentVector argv(words, PROFILE_WRITER);
   pid_t child = 0;
-  if (posix_spawn(&child, PROFILE_WRITER, &actions, nullptr, argv.data(), environ) != 0) child = 0;
+  if (posix_spawn(&child, PROFILE_WRITER, &actions, nullptr, argv.argv(), environ) != 0) child = 0;
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   char ready[6] = {};
