@@ -55,14 +55,51 @@ TEST(HelpLibrary, PanelsAndParagraphs) {
   }
 }
 
+// The header rule is exact: ".panel", blanks, an id of digits from 0 to 65535 and the title.
+// A line that only starts with the keyword is text; a doubled dot writes a dot line.
+TEST(HelpLibrary, OnlyExactHeadersStartAPanel) {
+  struct Case {
+    const char *line;
+    int id;  // -1: the line is text of panel 2000
+    const char *title;
+  } cases[] = {
+      {".panel 100 Clock window", 100, "Clock window"},
+      {".panel\t7\tTabbed", 7, "Tabbed"},
+      {".panel 000001 Leading zeros", 1, "Leading zeros"},
+      {".panel 0000065535", 65535, ""},
+      {".panel   42   Blanks  ", 42, "Blanks"},
+      {".panelist notes", -1, ".panelist notes"},
+      {".panel100 no blank", -1, ".panel100 no blank"},
+      {"..panel 5 literal", -1, ".panel 5 literal"},
+      {"...three dots", -1, "..three dots"},
+      {".other command", -1, ".other command"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    HelpLibrary library =
+        parseHelpLibrary(std::string(".panel 2000 First\nfirst\n\n") + c.line + "\n\nlast\n");
+    EXPECT_TRUE(library.problems.empty());
+    if (c.id < 0) {
+      EXPECT_EQ(library.order, std::vector<USHORT>{2000});
+      EXPECT_EQ(library.panels[2000].paragraphs,
+                (std::vector<std::string>{"first", c.title, "last"}));
+    } else {
+      EXPECT_EQ(library.order, (std::vector<USHORT>{2000, static_cast<USHORT>(c.id)}));
+      EXPECT_EQ(library.panels[c.id].title, c.title);
+      EXPECT_EQ(library.panels[c.id].paragraphs, std::vector<std::string>{"last"});
+    }
+  }
+}
+
 TEST(HelpLibrary, MalformedHeadersSkipTheirSection) {
   HelpLibrary library = parseHelpLibrary(
       ".panel 1 One\nfirst\n.panel x Bad\nlost\n.panel 70000 Too big\nlost\n.panel\nlost\n"
-      ".panel 2 Two\nsecond\n.panel 1 Again\nignored\n");
+      ".panel 2 Two\nsecond\n.panel 1 Again\nignored\n.panel 99999999999999999999 Huge\nlost\n"
+      ".panel 3x Letters\nlost\n");
   EXPECT_EQ(library.order, (std::vector<USHORT>{1, 2}));
   EXPECT_EQ(library.panels[1].paragraphs, std::vector<std::string>{"first"});
   EXPECT_EQ(library.panels[2].paragraphs, std::vector<std::string>{"second"});
-  EXPECT_EQ(library.problems.size(), 4u);
+  EXPECT_EQ(library.problems.size(), 6u);
 }
 
 TEST(HelpLibrary, TheInstalledLibraryHoldsEveryPanelTheProgramAsksFor) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "boundedfile.h"
@@ -24,16 +25,28 @@ std::string trimLeft(const std::string &s) {
   return i == std::string::npos ? std::string() : s.substr(i);
 }
 
-// Parses ".panel ID TITLE"; false when the id is not a number from 0 to 65535.
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A header line is ".panel" alone or followed by a blank; any other line is text, also one
+// that merely starts with the keyword (".panelist notes", ".panel100").
+bool isHeaderLine(const std::string &line) {
+  const size_t length = std::strlen(kPanelKeyword);
+  return line.compare(0, length, kPanelKeyword) == 0 &&
+         (line.size() == length || isBlank(line[length]));
+}
+
+// Parses ".panel ID" or ".panel ID TITLE": ID is decimal digits (leading zeros allowed) of a
+// value from 0 to 65535, ended by the end of the line or a blank.  False when it is not.
 bool parseHeader(const std::string &line, Panel &panel) {
-  std::string rest = trimLeft(line.substr(std::string(kPanelKeyword).size()));
+  std::string rest = trimLeft(line.substr(std::strlen(kPanelKeyword)));
   size_t digits = 0;
   while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-  if (digits == 0 || digits > 5 ||
-      (digits < rest.size() && rest[digits] != ' ' && rest[digits] != '\t'))
-    return false;
-  unsigned long id = std::strtoul(rest.substr(0, digits).c_str(), nullptr, 10);
-  if (id > 0xFFFF) return false;
+  if (digits == 0 || (digits < rest.size() && !isBlank(rest[digits]))) return false;
+  unsigned long id = 0;
+  for (size_t i = 0; i < digits; ++i) {
+    id = id * 10 + static_cast<unsigned long>(rest[i] - '0');
+    if (id > 0xFFFF) return false;
+  }
   panel.id = static_cast<USHORT>(id);
   panel.title = trimLeft(rest.substr(digits));
   return true;
@@ -66,7 +79,7 @@ HelpLibrary parseHelpLibrary(const std::string &text) {
   while (std::getline(in, line)) {
     ++lineNumber;
     line = trimRight(line);
-    if (line.rfind(kPanelKeyword, 0) == 0) {
+    if (isHeaderLine(line)) {
       finish();
       current = Panel{};
       paragraphOpen = false;
@@ -76,7 +89,8 @@ HelpLibrary parseHelpLibrary(const std::string &text) {
       continue;
     }
     if (!inPanel || line.rfind("#", 0) == 0) continue;
-    std::string content = trimLeft(line);
+    // A doubled dot starts a text line with a dot: the first one is dropped.
+    std::string content = line.compare(0, 2, "..") == 0 ? line.substr(1) : trimLeft(line);
     if (content.empty()) {
       paragraphOpen = false;
       continue;
