@@ -40,7 +40,7 @@ void releaseZoneTexts() {
   for (int number = 1; number < TIMEZONE_TABLE_PLACES; ++number) {
     std::free(glbTimeZone.zone[number].nameCities);
   }
-  glbTimeZone = {};
+  std::memset(&glbTimeZone, 0, sizeof glbTimeZone);  // {} would zero only the count
 }
 
 class ConfigureTest : public ProfileTest {

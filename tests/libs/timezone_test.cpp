@@ -73,19 +73,27 @@ std::string zoneLines(int first, int count) {
   return text;
 }
 
+// A table with every place zero.  "TimeZoneTable table{}" zeroes only the count, the union's
+// first member: clang leaves the zones as the memory held them.
+TimeZoneTable emptyTable() {
+  TimeZoneTable table;
+  std::memset(&table, 0, sizeof table);
+  return table;
+}
+
 // The library keeps its texts for the life of the process; the tests' own tables free theirs.
 void releaseTexts(TimeZoneTable &table) {
   for (int number = 1; number < TIMEZONE_TABLE_PLACES; ++number) {
     std::free(table.zone[number].nameCities);
   }
-  table = {};
+  table = emptyTable();
 }
 
 class LoadTimeZoneTable : public testing::Test {
  protected:
   void TearDown() override { releaseTexts(table); }
 
-  TimeZoneTable table{};
+  TimeZoneTable table = emptyTable();
 
   void load(const std::string &content) {
     testFolder().write("zones.ttx", content);
@@ -203,7 +211,7 @@ TEST_F(LoadTimeZoneTable, BinaryBytesAreHarmless) {
 }
 
 TEST(FindTimeZone, AnswersTheFirstExactMatch) {
-  TimeZoneTable table{};
+  TimeZoneTable table = emptyTable();
   table.count = 3;
   std::strcpy(table.zone[1].abbrev, "EST");
   std::strcpy(table.zone[2].abbrev, "");
