@@ -28,11 +28,31 @@ uint8_t queryLowByte(const char *key, LONG defaultValue) {
 
 bool isScanSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// Scans TZ as the format "%3s%d" does: a word of at most three characters after optional
-// white space, then a signed decimal number after optional white space.  A scan that stops
-// early leaves the remaining outputs as they were.  Unlike the C library's %d, a number too
-// large for 32 bits is clamped (to a value whose negation still fits) instead of being
-// undefined behaviour.
+// TZ names a zone file rather than a POSIX rule: ":Europe/Berlin", "Europe/Berlin",
+// "/usr/share/zoneinfo/Asia/Kolkata".  A rule ("CET-1", "EST5EDT", or a bare name such as
+// "UTC") holds no "/".
+bool namesZoneFile(const char *tz) { return tz[0] == ':' || std::strchr(tz, '/') != nullptr; }
+
+// The standard time of the process's zone as the C library gives it after tzset, cut as the
+// scan of a rule cuts it: at most three characters of the abbreviation and whole hours east of
+// UTC, so that Europe/Berlin gives what "CET-1CEST,M3.5.0,M10.5.0/3" gives ("CET", 1) and
+// Asia/Kolkata what "IST-5:30" gives ("IST", 5).
+void systemZone(char *abbrev, int32_t *offset) {
+  tzset();
+  const char *name = tzname[0] != nullptr ? tzname[0] : "";
+  size_t length = 0;
+  while (length < 3 && name[length] != '\0') {
+    abbrev[length] = name[length];
+    ++length;
+  }
+  abbrev[length] = '\0';
+  *offset = static_cast<int32_t>(-timezone / 3600);
+}
+
+}  // namespace
+
+// Unlike the C library's %d, a number too large for 32 bits is clamped (to a value whose
+// negation still fits) instead of being undefined behaviour.
 void scanTz(const char *value, char *abbrev, int32_t *offset) {
   const char *p = value;
   while (isScanSpace(*p)) ++p;
@@ -59,29 +79,6 @@ void scanTz(const char *value, char *abbrev, int32_t *offset) {
   }
   *offset = static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
-
-// TZ names a zone file rather than a POSIX rule: ":Europe/Berlin", "Europe/Berlin",
-// "/usr/share/zoneinfo/Asia/Kolkata".  A rule ("CET-1", "EST5EDT", or a bare name such as
-// "UTC") holds no "/".
-bool namesZoneFile(const char *tz) { return tz[0] == ':' || std::strchr(tz, '/') != nullptr; }
-
-// The standard time of the process's zone as the C library gives it after tzset, cut as the
-// scan of a rule cuts it: at most three characters of the abbreviation and whole hours east of
-// UTC, so that Europe/Berlin gives what "CET-1CEST,M3.5.0,M10.5.0/3" gives ("CET", 1) and
-// Asia/Kolkata what "IST-5:30" gives ("IST", 5).
-void systemZone(char *abbrev, int32_t *offset) {
-  tzset();
-  const char *name = tzname[0] != nullptr ? tzname[0] : "";
-  size_t length = 0;
-  while (length < 3 && name[length] != '\0') {
-    abbrev[length] = name[length];
-    ++length;
-  }
-  abbrev[length] = '\0';
-  *offset = static_cast<int32_t>(-timezone / 3600);
-}
-
-}  // namespace
 
 uint8_t queryNationalSettings(NationalSettings *settings) {
   queryText("sTime", ":", settings->sTime, sizeof settings->sTime);

@@ -116,7 +116,12 @@ int loadTimeZoneTable(const char *fileName, TimeZoneTable *table) {
   table->count = 0;
   std::string text;
   if (readBoundedFile(fileName, kFileLimit, &text) != BoundedFileStatus::Read) return 0;
+  loadTimeZoneText(text, table);
+  return 1;
+}
 
+void loadTimeZoneText(const std::string &text, TimeZoneTable *table) {
+  table->count = 0;
   char piece[kPieceSize];
   for (size_t position = 0; nextTextPiece(text, &position, piece, sizeof piece);) {
     dropLineEndCr(piece, text, position);
@@ -125,7 +130,6 @@ int loadTimeZoneTable(const char *fileName, TimeZoneTable *table) {
     if (piece[0] == '\0' || table->count >= TIMEZONE_MAX_ZONES) continue;
     if (parseTimeZoneLine(piece, &table->zone[table->count + 1])) ++table->count;
   }
-  return 1;
 }
 
 int findTimeZone(const char *abbrev, const TimeZoneTable *table) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that a purpose needs (build, run, test, package, pictures), only
-# those missing.
+# Installs the Debian packages that a purpose needs (build, run, test, package, fuzz, pictures),
+# only those missing.
 # Idempotent: with everything present it only asks dpkg and returns.
 set -euo pipefail
 
@@ -12,6 +12,9 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps x11-
   faketime openbox nlohmann-json3-dev desktop-file-utils groff-base)
 # The Debian package (scripts/package.sh, .ci/package): shlibdeps and lintian.
 package_pkgs=(dpkg-dev lintian desktop-file-utils xvfb xdotool)
+# The clang build of the test command and the fuzz targets (scripts/fuzz.sh): clang with its
+# sanitizer and libFuzzer runtimes.
+fuzz_pkgs=(clang libclang-rt-dev)
 # Redrawing pictures from their SVG sources (data/icons/make-icons.sh).
 pictures_pkgs=(librsvg2-bin)
 locales_needed=(en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 ja_JP.UTF-8)
@@ -23,8 +26,9 @@ for purpose in "$@"; do
     run) want+=("${run_pkgs[@]}") ;;
     test) want+=("${test_pkgs[@]}") ;;
     package) want+=("${package_pkgs[@]}") ;;
+    fuzz) want+=("${fuzz_pkgs[@]}") ;;
     pictures) want+=("${pictures_pkgs[@]}") ;;
-    *) echo "deps.sh: unknown purpose '$purpose' (build, run, test, package, pictures)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown purpose '$purpose' (build, run, test, package, fuzz, pictures)" >&2; exit 2 ;;
   esac
 done
 

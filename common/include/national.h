@@ -18,3 +18,9 @@ struct NationalSettings {
 
 // Fills every field of the record and answers the value stored in iDate.
 uint8_t queryNationalSettings(NationalSettings *settings);
+
+// Scans a TZ value that is a POSIX rule as the format "%3s%d" does: a word of at most three
+// characters after optional white space into abbrev (4 bytes at least), then a signed decimal
+// number after optional white space into offset.  A scan that stops early leaves the remaining
+// outputs as they were.
+void scanTz(const char *value, char *abbrev, int32_t *offset);
