@@ -3,11 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <filesystem>
-#include <string>
-
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/privatefolder.h"
 
 namespace {
 
@@ -55,12 +53,8 @@ BENCHMARK(idleWakeups)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char **argv) {
-  char folder[] = "/tmp/tamzel-bench-XXXXXX";
-  if (!mkdtemp(folder)) return 1;
-  std::string dir = folder;
+  const tamzeltest::PrivateFolder folder("bench");
   setenv("TAMZEL_BACKEND", "headless", 0);
-  setenv("TAMZEL_USER_PROFILE", (dir + "/user.db").c_str(), 1);
-  setenv("TAMZEL_SYSTEM_PROFILE", (dir + "/system.db").c_str(), 1);
   g_hab = WinInitialize(0);
   WinCreateMsgQueue(g_hab, 0);
   WinRegisterClass(g_hab, "BenchWindow", benchProc, 0, sizeof(void *));
@@ -70,6 +64,5 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   WinDestroyWindow(g_window);
-  std::filesystem::remove_all(dir);
   return 0;
 }

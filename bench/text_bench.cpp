@@ -8,11 +8,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <string>
 
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/privatefolder.h"
 
 namespace {
 
@@ -91,13 +90,9 @@ BENCHMARK(transparentNewText);
 }  // namespace
 
 int main(int argc, char **argv) {
-  char folder[] = "/tmp/tamzel-bench-XXXXXX";
-  if (!mkdtemp(folder)) return 1;
-  std::string dir = folder;
+  const tamzeltest::PrivateFolder folder("bench");
   setenv("TAMZEL_BACKEND", "headless", 0);
   setenv("TAMZEL_SCALE", "1", 1);
-  setenv("TAMZEL_USER_PROFILE", (dir + "/user.db").c_str(), 1);
-  setenv("TAMZEL_SYSTEM_PROFILE", (dir + "/system.db").c_str(), 1);
   g_hab = WinInitialize(0);
   WinCreateMsgQueue(g_hab, 0);
   g_frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 100, 100, 300, 200, 0, HWND_TOP,
@@ -105,10 +100,10 @@ int main(int argc, char **argv) {
   g_static = WinCreateWindow(g_frame, WC_STATIC, "Wednesday, 24 December 2026",
                              WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER, 10, 150, 280, 20,
                              g_frame, HWND_TOP, 2, nullptr, nullptr);
-  g_wrapped = WinCreateWindow(
-      g_frame, WC_STATIC, "Central European Time: Berlin, Paris, Rome, Madrid, Warsaw, Vienna",
-      WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, 10, 80, 180, 60, g_frame, HWND_TOP, 3,
-      nullptr, nullptr);
+  g_wrapped = WinCreateWindow(g_frame, WC_STATIC,
+                              "Central European Time: Berlin, Paris, Rome, Madrid, Warsaw, Vienna",
+                              WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK, 10, 80, 180,
+                              60, g_frame, HWND_TOP, 3, nullptr, nullptr);
   g_transparent = WinCreateWindow(g_frame, WC_STATIC, "12:34:56", WS_VISIBLE | SS_TEXT, 10, 20, 120,
                                   30, g_frame, HWND_TOP, 4, nullptr, nullptr);
   g_staticProc = WinSubclassWindow(g_transparent, transparentProc);
@@ -117,6 +112,5 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   WinDestroyWindow(g_frame);
-  std::filesystem::remove_all(dir);
   return 0;
 }
