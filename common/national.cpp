@@ -2,8 +2,10 @@
 // or from the system's zone when TZ is unset or names a zone file.
 #include "national.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,11 +16,25 @@ namespace {
 
 constexpr const char *kNationalApp = "PM_National";
 
-// Copies the profile text of key into a field of fieldSize bytes (cut to fit), or the default
-// when the combined profile holds no such key.
+// Copies the profile text of key into a field of fieldSize bytes, or the default when the
+// combined profile holds no such key.  A text that does not fit is cut before the first
+// character that does not fit whole, never inside a UTF-8 character ("午前" of a Japanese
+// locale fits no 3-byte field); a text of which nothing fits counts as absent.
 void queryText(const char *key, const char *defaultText, char *field, ULONG fieldSize) {
-  PrfQueryProfileString(HINI_PROFILE, kNationalApp, key, defaultText, field, fieldSize);
-  field[fieldSize - 1] = '\0';
+  char read[16] = {};
+  const ULONG room = static_cast<ULONG>(sizeof read);
+  PrfQueryProfileString(HINI_PROFILE, kNationalApp, key, defaultText, read, room);
+  read[room - 1] = '\0';
+  size_t length = std::strlen(read);
+  size_t kept = std::min<size_t>(length, fieldSize - 1);
+  while (kept > 0 && kept < length && (static_cast<unsigned char>(read[kept]) & 0xC0) == 0x80)
+    --kept;
+  if (kept == 0 && length > 0) {
+    std::snprintf(field, fieldSize, "%s", defaultText);
+    return;
+  }
+  std::memcpy(field, read, kept);
+  field[kept] = '\0';
 }
 
 uint8_t queryLowByte(const char *key, LONG defaultValue) {

@@ -54,6 +54,18 @@ TEST_F(National, StoredValuesAreCutToTheirFields) {
   EXPECT_EQ(settings.iDate, 2);
 }
 
+TEST_F(National, StoredTextsAreNeverCutInsideACharacter) {
+  storeNational("sTime", "\xE6\x99\x82");  // 時: nothing of it fits, the default stands
+  storeNational("s1159", "\xE5\x8D\x88\xE5\x89\x8D");  // 午前
+  storeNational("s2359", "\xC3\xA4m");                 // äm: the ä fits whole
+  storeNational("sDate", "\xC2\xB7");                  // ·
+  queryNationalSettings(&settings);
+  EXPECT_STREQ(settings.sTime, ":");
+  EXPECT_STREQ(settings.s1159, "");
+  EXPECT_STREQ(settings.s2359, "\xC3\xA4");
+  EXPECT_STREQ(settings.sDate, "/");
+}
+
 struct TzCase {
   std::string tz;
   std::string abbrev;
