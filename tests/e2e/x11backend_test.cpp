@@ -11,6 +11,8 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <thread>
 
@@ -436,6 +438,73 @@ TEST_P(X11Backend, KeysArriveAsVirtualKeysAndCharacters) {
   ASSERT_TRUE(pumpUntil([&] { return sink_.keys.size() >= 2; }));
   pump();
   for (const KeyRecord &k : sink_.keys) EXPECT_EQ(k.ch, static_cast<ULONG>('a'));
+}
+
+// Keys that another client sends are dropped, the forged keycode 0 among them; text that the
+// input method composes arrives, although it too comes in a key event with keycode 0.
+TEST_P(X11Backend, SentKeysAreDroppedAndComposedTextArrives) {
+  // The input method follows the locale when the backend opens it.
+  const std::string oldLocale = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  backend_ = pm::createX11Backend();
+  ASSERT_TRUE(backend_);
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  backend_->setFocus(10);
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::find(sink_.focus.begin(), sink_.focus.end(), std::make_pair(HWND{10}, true)) !=
+           sink_.focus.end();
+  }));
+  Display *c = display_->connection();
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(c, &focus, &revert);
+  for (const KeyCode keycode : {KeyCode{0}, XKeysymToKeycode(c, XK_b)}) {
+    for (const int type : {KeyPress, KeyRelease}) {
+      XEvent event{};
+      event.xkey.type = type;
+      event.xkey.display = c;
+      event.xkey.window = focus;
+      event.xkey.root = DefaultRootWindow(c);
+      event.xkey.same_screen = True;
+      event.xkey.keycode = keycode;
+      XSendEvent(c, focus, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+  }
+  // The compose key on a keycode of its own, as a user's keyboard map has it.
+  int first = 0, last = 0;
+  XDisplayKeycodes(c, &first, &last);
+  KeyCode spare = 0;
+  for (int code = last; code >= first && !spare; --code)
+    if (XkbKeycodeToKeysym(c, static_cast<KeyCode>(code), 0, 0) == NoSymbol)
+      spare = static_cast<KeyCode>(code);
+  ASSERT_NE(spare, 0);
+  KeySym compose = XK_Multi_key;
+  XChangeKeyboardMapping(c, spare, 1, &compose, 1);
+  XSync(c, False);
+  pump();
+  sink_.keys.clear();
+  ASSERT_TRUE(xdotool({"key", "Multi_key", "apostrophe", "e"}));
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::any_of(sink_.keys.begin(), sink_.keys.end(),
+                       [](const KeyRecord &k) { return k.ch == 0xE9; });
+  })) << "the composed e acute did not arrive; keys: "
+      << [&] {
+           std::string t;
+           for (const KeyRecord &k : sink_.keys)
+             t += std::to_string(k.ch) + "/" + std::to_string(k.vk) + " ";
+           return t;
+         }();
+  // A second one is no repeat of the first.
+  ASSERT_TRUE(xdotool({"key", "Multi_key", "apostrophe", "e"}));
+  ASSERT_TRUE(pumpUntil([&] { return sink_.keys.size() >= 2; }));
+  pump();
+  ASSERT_EQ(sink_.keys.size(), 2u);
+  for (const KeyRecord &k : sink_.keys) {
+    EXPECT_EQ(k.ch, 0xE9u);
+    EXPECT_EQ(k.flags, static_cast<ULONG>(KC_CHAR));
+    EXPECT_EQ(k.top, 10u);
+  }
+  std::setlocale(LC_CTYPE, oldLocale.c_str());
 }
 
 TEST_P(X11Backend, PopupGrabsThePointerAndHearsClicksOutside) {

@@ -21,6 +21,10 @@ void X11Backend::dispatchEvents(EventSink &sink) {
   while (XPending(display_)) {
     XEvent event;
     XNextEvent(display_, &event);
+    // Keys that another client sent (XSendEvent) are not what the user typed, and a forged
+    // one (keycode 0) would reach the input method's lookup: they are dropped unseen.  The
+    // input method's own key events, which carry composed text with keycode 0, are not sent.
+    if ((event.type == KeyPress || event.type == KeyRelease) && event.xkey.send_event) continue;
     if (XFilterEvent(&event, None)) continue;
     switch (event.type) {
       case Expose:
@@ -223,9 +227,14 @@ void X11Backend::onKey(XKeyEvent &event, EventSink &sink) {
   const ULONG ch = typed.empty() || ((modifiers & KC_CTRL) && keyChar) ? keyChar : typed.front();
   if (!vk && !ch) return;  // a key the layer has no name for
 
-  PressedKey &pressed = pressedKeys_[keycode];
-  const ULONG repeat = pressed.down ? KC_PREVDOWN : 0;
-  pressed = {true, vk, ch};
+  // Keycode 0 is the input method handing over composed text: no key of it is held, and no
+  // release follows.
+  ULONG repeat = 0;
+  if (keycode != 0) {
+    PressedKey &pressed = pressedKeys_[keycode];
+    repeat = pressed.down ? KC_PREVDOWN : 0;
+    pressed = {true, vk, ch};
+  }
   sink.keyEvent(hwnd, vk, ch, modifiers | repeat | (vk ? KC_VIRTUALKEY : 0) | (ch ? KC_CHAR : 0),
                 time);
   for (size_t i = 1; i < typed.size(); ++i)
