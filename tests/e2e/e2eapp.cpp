@@ -7,6 +7,8 @@
 //   command ID           a command arrived
 //   showing 0|1          WinIsWindowShowing, when its answer changes (with --showing)
 //   raised               it put itself on top because nothing of it was showing (--front)
+//   destroyed            its dialog heard WM_DESTROY
+//   ended                the dialog's run (WinProcessDlg) returned; the program then ends
 // Options: --clock shows the time in the text field, updated by a one-second timer;
 // --showing checks WinIsWindowShowing every 200 ms; --front checks it every second and puts
 // the window on top of all others when it is wholly covered, as the clock window does.
@@ -133,6 +135,9 @@ MRESULT dialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE:
       WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
       return 0;
+    case WM_DESTROY:
+      std::printf("destroyed\n");
+      break;
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
@@ -152,8 +157,9 @@ int main(int argc, char **argv) {
   const HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, dialogProc, 0, kDialogId, nullptr);
   if (!dialog) return 2;
   printPosition(dialog);
-  QMSG qmsg{};
-  while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  // As the clock runs its window: a modeless dialog until it is dismissed, closed or gone.
+  WinProcessDlg(dialog);
+  std::printf("ended\n");
   WinDestroyWindow(dialog);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);

@@ -239,6 +239,20 @@ TEST_F(E2eApp, WhollyCoveredWindowComesBackToTheFrontPartlyCoveredStays) {
   display_->destroyWindow(full);
 }
 
+// A window that another client destroys (xdotool windowclose) is destroyed as the program
+// would destroy it: its procedure hears WM_DESTROY, its dialog run ends, the program ends
+// normally.
+TEST_F(E2eApp, AWindowDestroyedByAnotherClientEndsTheProgramAsAClosedOneDoes) {
+  const WindowPos p = start();
+  ASSERT_TRUE(showsAt(p, kBackground));
+  ASSERT_TRUE(xdotool({"search", "--name", "^e2eapp$", "windowclose"}));
+  EXPECT_EQ(app_->waitForLine("destroyed", 10000), "destroyed");
+  EXPECT_EQ(app_->waitForLine("ended", 10000), "ended");
+  const auto status = app_->wait(10000);
+  ASSERT_TRUE(status.has_value()) << "the program did not end";
+  EXPECT_EQ(*status, 0);
+}
+
 TEST_F(E2eApp, LosingTheDisplayEndsTheProgramWithStatus1) {
   const WindowPos p = start();
   ASSERT_TRUE(showsAt(p, kBackground));

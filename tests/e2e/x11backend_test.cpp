@@ -52,6 +52,7 @@ class RecordingSink : public pm::EventSink {
   void focusEvent(HWND top, bool gained) override { focus.emplace_back(top, gained); }
   void configureEvent(HWND top, RECTL rect) override { configures.emplace_back(top, rect); }
   void closeRequest(HWND top) override { closes.push_back(top); }
+  void windowDestroyed(HWND top) override { destroyed.push_back(top); }
   void displayLost(const char *reason) override {
     std::fprintf(stderr, "sink: display lost: %s\n", reason);
   }
@@ -61,6 +62,7 @@ class RecordingSink : public pm::EventSink {
   std::vector<std::pair<HWND, bool>> focus;
   std::vector<std::pair<HWND, RECTL>> configures;
   std::vector<HWND> closes;
+  std::vector<HWND> destroyed;
 };
 
 constexpr uint32_t kRed = 0xff0000;
@@ -281,24 +283,23 @@ TEST_P(X11Backend, ExposedPartsComeBackFromTheBackBuffer) {
   EXPECT_EQ(display_->pixel(kRootLeft + 150, kRootTop + 80), kRed);
 }
 
+// The answers follow the server with some delay (a window manager maps and unmaps frames of
+// its own, visibility events come later): each is waited for, with a bound.
 TEST_P(X11Backend, ShowingFollowsCoverageAndStacking) {
   open(10, pm::NativeKind::Frame, kRect, kRed);
-  pump();
-  EXPECT_TRUE(backend_->isWindowShowing(10));
+  EXPECT_TRUE(pumpUntil([&] { return backend_->isWindowShowing(10); }));
 
   // Partly covered: still showing.
   const bool managed = withWindowManager();
   const Window partial =
       display_->coverWindow(kRootLeft, kRootTop, kWidth - 1, kHeight, kGreen, managed);
-  pump();
-  EXPECT_TRUE(backend_->isWindowShowing(10));
+  EXPECT_TRUE(pumpUntil([&] { return backend_->isWindowShowing(10); }));
   display_->destroyWindow(partial);
 
   // Wholly covered: not showing, until raised on top again.
   const Window cover = display_->coverWindow(kRootLeft - 5, kRootTop - 5, kWidth + 10, kHeight + 10,
                                              kGreen, managed);
-  pump();
-  EXPECT_FALSE(backend_->isWindowShowing(10));
+  EXPECT_TRUE(pumpUntil([&] { return !backend_->isWindowShowing(10); }));
   backend_->restackWindow(10, 0);
   ASSERT_TRUE(pumpUntil([&] { return display_->pixel(kRootLeft + 1, kRootTop + 1) == kRed; }));
   EXPECT_TRUE(backend_->isWindowShowing(10));
@@ -306,8 +307,7 @@ TEST_P(X11Backend, ShowingFollowsCoverageAndStacking) {
 
   // Covered by another window of the program, and put behind it on request.
   open(11, pm::NativeKind::Frame, {50, 450, 350, 650}, kBlue);
-  pump();
-  EXPECT_FALSE(backend_->isWindowShowing(10));
+  EXPECT_TRUE(pumpUntil([&] { return !backend_->isWindowShowing(10); }));
   backend_->restackWindow(11, 10);
   ASSERT_TRUE(pumpUntil([&] { return display_->pixel(kRootLeft + 1, kRootTop + 1) == kRed; }));
   EXPECT_TRUE(backend_->isWindowShowing(10));
@@ -324,13 +324,11 @@ TEST_P(X11Backend, ShowingIsGeometricUnderACompositingManager) {
   XSetSelectionOwner(c, atom("_NET_WM_CM_S0"), manager, CurrentTime);
   XSync(c, False);
   open(10, pm::NativeKind::Frame, kRect, kRed);
-  pump();
-  EXPECT_TRUE(backend_->isWindowShowing(10));
+  EXPECT_TRUE(pumpUntil([&] { return backend_->isWindowShowing(10); }));
   const bool managed = withWindowManager();
   const Window partial =
       display_->coverWindow(kRootLeft + 1, kRootTop + 1, kWidth - 1, kHeight - 1, kGreen, managed);
-  pump();
-  EXPECT_TRUE(backend_->isWindowShowing(10));
+  EXPECT_TRUE(pumpUntil([&] { return backend_->isWindowShowing(10); }));
   const Window cover = display_->coverWindow(kRootLeft, kRootTop, kWidth, kHeight, kBlue, managed);
   EXPECT_TRUE(pumpUntil([&] { return !backend_->isWindowShowing(10); }));
   display_->destroyWindow(cover);
@@ -654,6 +652,26 @@ TEST_P(X11Backend, CloseRequestFromTheWindowManagerReachesTheCore) {
   XFlush(display_->connection());
   ASSERT_TRUE(pumpUntil([&] { return !sink_.closes.empty(); }));
   EXPECT_EQ(sink_.closes.front(), 10u);
+}
+
+// A window that another client destroys (xdotool windowclose) is reported once and forgotten;
+// the core's own destruction of it afterwards is harmless, and the other windows go on.
+TEST_P(X11Backend, AWindowDestroyedByAnotherClientIsReportedAndForgotten) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  open(20, pm::NativeKind::Frame, {600, 300, 700, 400}, kBlue);
+  const Window clock = xWindowNamed("window 10");
+  ASSERT_NE(clock, None);
+  ASSERT_TRUE(xdotool({"windowclose", std::to_string(clock)}));
+  ASSERT_TRUE(pumpUntil([&] { return !sink_.destroyed.empty(); }));
+  EXPECT_EQ(sink_.destroyed, (std::vector<HWND>{10}));
+  EXPECT_EQ(backend_->backBuffer(10), nullptr);
+  backend_->destroyWindow(10);
+  backend_->present(10, 0, 0, 10, 10);
+  // The window this backend destroys itself is no other client's doing; the events of its end
+  // come before those of a window opened after it.
+  backend_->destroyWindow(20);
+  open(30, pm::NativeKind::Frame, kRect, kGreen);
+  EXPECT_EQ(sink_.destroyed, (std::vector<HWND>{10}));
 }
 
 // The bell is the sound fallback of beeps, which the alarm thread sounds: it rings from a

@@ -33,6 +33,10 @@ class PrintingSink : public pm::EventSink {
     std::printf("close %lu\n", static_cast<unsigned long>(top));
     closed = true;
   }
+  void windowDestroyed(HWND top) override {
+    std::printf("destroyed %lu\n", static_cast<unsigned long>(top));
+    closed = true;
+  }
   void displayLost(const char *reason) override { std::printf("lost %s\n", reason); }
   bool closed = false;
 };

@@ -49,6 +49,9 @@ class EventSink {
   virtual void configureEvent(HWND top, RECTL rect) = 0;
   // The window manager asks a window to close.
   virtual void closeRequest(HWND top) = 0;
+  // Another client destroyed the native window (xdotool windowclose); the backend has
+  // forgotten it already.
+  virtual void windowDestroyed(HWND top) = 0;
   // The display connection is gone; the program should end cleanly.
   virtual void displayLost(const char *reason) = 0;
 };

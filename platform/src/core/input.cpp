@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/utf8.h"
@@ -212,6 +214,11 @@ class CoreSink : public EventSink {
 
   void closeRequest(HWND top) override { WinPostMsg(top, WM_CLOSE, MPVOID, MPVOID); }
 
+  // The window goes as if the program destroyed it, once the backend's events are read.
+  void windowDestroyed(HWND top) override { lostWindows.push_back(top); }
+
+  std::vector<HWND> lostWindows;  // display thread only
+
   void displayLost(const char *reason) override {
     std::fprintf(stderr, "tamzel: the display is gone (%s)\n", reason ? reason : "no reason");
     if (auto q = mainQueue()) postToQueue(*q, QMSG{0, WM_QUIT, MPVOID, MPVOID, 0, {0, 0}, 0});
@@ -249,7 +256,17 @@ void deliverInjected() {
 
 }  // namespace
 
-void dispatchBackendEvents() { backend().dispatchEvents(sink()); }
+void dispatchBackendEvents() {
+  backend().dispatchEvents(sink());
+  // A top-level window that another client destroyed is destroyed here as the program would
+  // (WM_DESTROY to it and its children, positions stored, timers gone).  A loop that waits for
+  // it, a dialog's, gets a turn to see that it is gone.
+  for (HWND top : std::exchange(sink().lostWindows, {})) {
+    if (!WinIsWindow(0, top)) continue;
+    WinDestroyWindow(top);
+    if (auto q = mainQueue()) postToQueue(*q, QMSG{0, WM_NULL, MPVOID, MPVOID, 0, {0, 0}, 0});
+  }
+}
 
 bool takeInput(Queue &q, QMSG *out, HWND filter, ULONG first, ULONG last, bool remove) {
   for (auto it = q.input.begin(); it != q.input.end();) {

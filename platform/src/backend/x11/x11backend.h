@@ -140,6 +140,7 @@ class X11Backend final : public Backend {
   void onKey(XKeyEvent &event, EventSink &sink);
   void onFocus(const XFocusChangeEvent &event, EventSink &sink);
   void onClientMessage(const XClientMessageEvent &event, EventSink &sink);
+  void onDestroy(const XDestroyWindowEvent &event, EventSink &sink);
   void reconcilePosition(NativeWindow &window, const PixelRect &now, EventSink &sink);
 
   Display *display_;

@@ -41,6 +41,9 @@ void X11Backend::dispatchEvents(EventSink &sink) {
       case MapNotify:
         onMap(event.xmap, sink);
         break;
+      case DestroyNotify:
+        onDestroy(event.xdestroywindow, sink);
+        break;
       case UnmapNotify:
         if (NativeWindow *window = findX(event.xunmap.window)) window->mapped = false;
         break;
@@ -263,6 +266,20 @@ void X11Backend::onClientMessage(const XClientMessageEvent &event, EventSink &si
   } else if (protocol == atoms_.WM_DELETE_WINDOW) {
     if (NativeWindow *window = findX(event.window)) sink.closeRequest(window->hwnd);
   }
+}
+
+// The backend forgets a window before it destroys it itself, so a window still known here was
+// destroyed by another client: its buffer and input context go, and the core hears of it.
+void X11Backend::onDestroy(const XDestroyWindowEvent &event, EventSink &sink) {
+  NativeWindow *window = findX(event.window);
+  if (!window) return;
+  const HWND hwnd = window->hwnd;
+  if (grabbing_ == hwnd) grabPointer(0, false);
+  if (window->ic) XDestroyIC(window->ic);
+  releaseBackBuffer(*window);
+  byXid_.erase(window->xid);
+  windows_.erase(hwnd);
+  sink.windowDestroyed(hwnd);
 }
 
 }  // namespace x11
