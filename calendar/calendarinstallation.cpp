@@ -7,11 +7,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "calendar.h"
+#include "calendarrexx.h"
 #include "calendarsettings.h"
 #include "configureinterface.h"
 #include "errorreport.h"
+#include "pm/dos.h"
+#include "smartwin.h"
+#include "tamzelrc.h"
 
 char languageName[kCalendarNameSize];
 char territoryName[kCalendarNameSize];
@@ -22,6 +28,10 @@ int32_t showDayOfYear = 0;
 char programDirectory[kCalendarDirectorySize];
 
 namespace {
+
+constexpr const char *kModule = "calendarinstallation";
+constexpr const char *kLibraryName = "tamzelcl";
+constexpr const char *kWindowKey = "tamzelcl";
 
 // Longer values are cut to fit their setting.
 void copySetting(char *setting, size_t size, const char *value) {
@@ -93,4 +103,30 @@ int32_t configureCalendarParam(int argc, char *const argv[]) {
     }
   }
   return 1;
+}
+
+uint32_t showCalendarDialog(HWND owner, HWND helpInstance, const char *appName) {
+  const HAB hab = WinQueryAnchorBlock(owner);
+  SmartWinData *data = allocSmartWinData();
+  if (data == nullptr) {
+    reportInternalError(hab, "No memory for instance data!", kModule, 226);
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  if (posixWeekNumbers == 0) addWeekNumberMacro();
+  data->helpInstance = helpInstance;
+  setSmartWinKey(data, appName != nullptr ? appName : "", kWindowKey);
+
+  const APIRET rc = DosQueryModuleHandle(kLibraryName, &data->resourceModule);
+  if (rc != NO_ERROR) {
+    reportInternalError(hab, "Module not loaded!", kModule, 237);
+    std::free(data);
+    return rc;
+  }
+  // A window that was not created never saw its record, so the record is still ours.
+  if (WinLoadDlg(HWND_DESKTOP, owner, calendarWindowProc, data->resourceModule, ID_CALENDARWINDOW,
+                 data) == NULLHANDLE) {
+    reportInternalError(hab, "Calendar window could not be loaded", kModule, 244);
+    std::free(data);
+  }
+  return NO_ERROR;
 }

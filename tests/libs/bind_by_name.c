@@ -86,6 +86,7 @@ int main(int argc, char **argv) {
     ++failures;
   }
 
+  bind(cl, "showCalendarDialog");
   bind(cl, "configureCalendarParam");
   bind(cl, "initGlobalCalendarEnv");
 
@@ -99,11 +100,12 @@ int main(int argc, char **argv) {
     }
   }
 
-  const char *hidden[] = {"setDiagnostics",    "reportInternalError", "queryNationalSettings",
-                          "trimBlanks",        "cutAtChar",           "loadTimeZoneTable",
-                          "parseTimeZoneLine", "findTimeZone",        "weekStartsMonday",
-                          "languageName",      "programDirectory",    "transStaticProc",
-                          "editTextFile",      "formatZoneLine"};
+  const char *hidden[] = {"setDiagnostics",      "reportInternalError", "queryNationalSettings",
+                          "trimBlanks",          "cutAtChar",           "loadTimeZoneTable",
+                          "parseTimeZoneLine",   "findTimeZone",        "weekStartsMonday",
+                          "languageName",        "programDirectory",    "transStaticProc",
+                          "editTextFile",        "formatZoneLine",      "calendarWindowProc",
+                          "callWeekNumberMacro", "normalizeDate",       "smartWinProc"};
   void *libraries[] = {cf, qs, cl};
   for (size_t l = 0; l < sizeof libraries / sizeof libraries[0]; ++l) {
     for (size_t h = 0; h < sizeof hidden / sizeof hidden[0]; ++h) {
