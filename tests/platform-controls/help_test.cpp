@@ -2,6 +2,7 @@
 // missing library, F1 in an associated window, the contents, a missing panel and a
 // malformed file.
 #include <fstream>
+#include <string>
 
 #include "controlfixture.h"
 
@@ -99,7 +100,11 @@ TEST_F(HelpTest, DisplayHelpContentsAndUsingHelp) {
   pump();
   HWND list = WinWindowFromID(WinQueryActiveWindow(HWND_DESKTOP), 2);
   EXPECT_TRUE(WinIsWindowVisible(list));
-  EXPECT_EQ(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)), 5);
+  // One line of the contents for each panel of the library.
+  std::ifstream library(installedLibrary());
+  LONG panels = 0;
+  for (std::string line; std::getline(library, line);) panels += line.rfind(".panel ", 0) == 0;
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)), panels);
 }
 
 TEST_F(HelpTest, AMalformedLibraryKeepsTheReadablePanels) {
