@@ -181,7 +181,9 @@ TEST_F(CalendarWindow, DayOfYearNumbersStandInEveryDayAndNoEmptyCell) {
   for (int i = 0; i < 42; ++i) {
     const bool day = i >= 4 && i < 35;  // March 1996: day 1 in column 4, 31 days
     EXPECT_EQ(visible(window, IDC_CAL_YEARDAYCELL + i), day) << i;
-    if (day) EXPECT_EQ(text(window, IDC_CAL_YEARDAYCELL + i), std::to_string(61 + i - 4)) << i;
+    if (day) {
+      EXPECT_EQ(text(window, IDC_CAL_YEARDAYCELL + i), std::to_string(61 + i - 4)) << i;
+    }
   }
   // Switched off by the setup dialog: the refresh hides every one.
   showDayOfYear = 0;
