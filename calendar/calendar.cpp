@@ -36,6 +36,9 @@ constexpr size_t kCellTextSize = 81;             // cell texts are read up to 80
 constexpr int kFirstMonthPosition = 1;
 constexpr int kLastMonthPosition = 12;
 
+constexpr ULONG kFirstControl = ID_CALENDARWINDOW;
+constexpr ULONG kLastControl = IDC_CAL_YEARDAYCELL + kGridCells - 1;
+
 struct CalendarInstance {
   struct tm shownDate;
   struct tm selectedDate;
@@ -46,7 +49,23 @@ struct CalendarInstance {
   bool settingArm;     // the window moves the slider's arm itself
   int32_t drawnPosix;  // the settings of the last complete drawing
   int32_t drawnDayOfYear;
+  HWND controls[kLastControl - kFirstControl + 1];  // by id, found once at creation
+
+  HWND control(ULONG id) const {
+    return id >= kFirstControl && id <= kLastControl ? controls[id - kFirstControl] : NULLHANDLE;
+  }
 };
+
+// The window's controls by id, in one walk over its children.
+void findControls(HWND window, CalendarInstance &instance) {
+  for (HWND child = WinQueryWindow(window, QW_TOP); child != NULLHANDLE;
+       child = WinQueryWindow(child, QW_NEXT)) {
+    const ULONG id = WinQueryWindowUShort(child, QWS_ID);
+    if (id >= kFirstControl && id <= kLastControl && instance.control(id) == NULLHANDLE) {
+      instance.controls[id - kFirstControl] = child;
+    }
+  }
+}
 
 HAB anchorOf(HWND window) { return WinQueryAnchorBlock(window); }
 
@@ -126,17 +145,17 @@ void formatDate(const CalendarInstance &instance, const char *format, const stru
 
 // ---- Drawing ----
 
-void showDayStatistics(HWND window, const struct tm &date) {
-  setNumber(item(window, IDC_CAL_YEARDAY), static_cast<unsigned>(date.tm_yday + 1));
-  setNumber(item(window, IDC_CAL_WORKINGDAYS), static_cast<unsigned>(workingDaysOfMonth(date)));
+void showDayStatistics(const CalendarInstance &instance, const struct tm &date) {
+  setNumber(instance.control(IDC_CAL_YEARDAY), static_cast<unsigned>(date.tm_yday + 1));
+  setNumber(instance.control(IDC_CAL_WORKINGDAYS), static_cast<unsigned>(workingDaysOfMonth(date)));
 }
 
-void moveMarker(HWND window, CalendarInstance &instance) {
+void moveMarker(CalendarInstance &instance) {
   struct tm &date = instance.selectedDate;
   normalizeDate(&date);
   const int c1 = weekdayToColumn(firstWeekdayOfMonth(date));
-  const HWND cell = item(window, IDC_CAL_DAY + c1 + date.tm_mday - 1);
-  const HWND marker = item(window, IDC_CAL_MARKER);
+  const HWND cell = instance.control(IDC_CAL_DAY + c1 + date.tm_mday - 1);
+  const HWND marker = instance.control(IDC_CAL_MARKER);
   if (cell != NULLHANDLE && marker != NULLHANDLE) {
     SWP place{};
     WinQueryWindowPos(cell, &place);
@@ -154,21 +173,21 @@ void moveMarker(HWND window, CalendarInstance &instance) {
     }
   }
   if (const HolidayEntry *holiday = findHoliday(&instance.holidays, date.tm_yday)) {
-    setText(item(window, IDC_CAL_STATUS), holiday->text);
+    setText(instance.control(IDC_CAL_STATUS), holiday->text);
   }
-  showDayStatistics(window, date);
+  showDayStatistics(instance, date);
   instance.shownDate = date;
 }
 
-void fillGrid(HWND window, CalendarInstance &instance) {
+void fillGrid(const CalendarInstance &instance) {
   const struct tm &date = instance.selectedDate;
   const bool dayOfYear = showDayOfYear == 1;
   const int c1 = weekdayToColumn(firstWeekdayOfMonth(date));
   const int n = daysInMonth(date);
   char text[16];
   for (int i = 0; i < kGridCells; ++i) {
-    const HWND cell = item(window, IDC_CAL_DAY + i);
-    const HWND yearDay = item(window, IDC_CAL_YEARDAYCELL + i);
+    const HWND cell = instance.control(IDC_CAL_DAY + i);
+    const HWND yearDay = instance.control(IDC_CAL_YEARDAYCELL + i);
     const int day = i - c1 + 1;
     const bool inMonth = day >= 1 && day <= n;
     if (inMonth) {
@@ -186,10 +205,10 @@ void fillGrid(HWND window, CalendarInstance &instance) {
   }
 }
 
-void fillWeekNumbers(HWND window, const CalendarInstance &instance) {
+void fillWeekNumbers(const CalendarInstance &instance) {
   const int rows = rowsOfMonth(instance.selectedDate);
   for (int row = 0; row < kGridRows; ++row) {
-    const HWND cell = item(window, IDC_CAL_WEEKNUMBER + row);
+    const HWND cell = instance.control(IDC_CAL_WEEKNUMBER + row);
     if (row < rows) {
       char text[16];
       rowWeekNumber(instance.selectedDate, row, text, sizeof text);
@@ -199,23 +218,23 @@ void fillWeekNumbers(HWND window, const CalendarInstance &instance) {
   }
 }
 
-void fillHeadings(HWND window, const CalendarInstance &instance) {
+void fillHeadings(const CalendarInstance &instance) {
   for (int column = 0; column < kGridColumns; ++column) {
     struct tm day {};
     day.tm_wday = columnToWeekday(column);
     char text[80];
     formatDate(instance, "%a", day, text, sizeof text);
-    setText(item(window, IDC_CAL_HEADING + column), text);
+    setText(instance.control(IDC_CAL_HEADING + column), text);
   }
 }
 
 // Draws the selected month; 1 when anything was redrawn, 0 when nothing changed.
-int fillMonth(HWND window, CalendarInstance &instance) {
+int fillMonth(CalendarInstance &instance) {
   struct tm &selected = instance.selectedDate;
   const struct tm &shown = instance.shownDate;
   if (instance.gridDrawn && shown.tm_mon == selected.tm_mon && shown.tm_year == selected.tm_year) {
     if (shown.tm_mday == selected.tm_mday) return 0;
-    moveMarker(window, instance);
+    moveMarker(instance);
     return 1;
   }
   if (!normalizeDate(&selected)) {
@@ -224,78 +243,77 @@ int fillMonth(HWND window, CalendarInstance &instance) {
   }
   char title[80];
   formatDate(instance, "%B %Y", selected, title, sizeof title);
-  setText(item(window, IDC_CAL_TITLE), title);
-  fillHeadings(window, instance);
-  fillGrid(window, instance);
-  moveMarker(window, instance);
-  fillWeekNumbers(window, instance);
+  setText(instance.control(IDC_CAL_TITLE), title);
+  fillHeadings(instance);
+  fillGrid(instance);
+  moveMarker(instance);
+  fillWeekNumbers(instance);
   instance.gridDrawn = true;
   instance.drawnPosix = posixWeekNumbers;
   instance.drawnDayOfYear = showDayOfYear;
   return 1;
 }
 
-void colorSundayColumn(HWND window, const CalendarInstance &instance) {
+void colorSundayColumn(const CalendarInstance &instance) {
   const int k = sundayColumn();
-  setColor(item(window, IDC_CAL_HEADING + k), instance.sundayColor);
-  WinRemovePresParam(item(window, IDC_CAL_HEADING + 6 - k), PP_FOREGROUNDCOLOR);
+  setColor(instance.control(IDC_CAL_HEADING + k), instance.sundayColor);
+  WinRemovePresParam(instance.control(IDC_CAL_HEADING + 6 - k), PP_FOREGROUNDCOLOR);
   for (int row = 0; row < kGridRows; ++row) {
-    setColor(item(window, IDC_CAL_DAY + k + 7 * row), instance.sundayColor);
-    WinRemovePresParam(item(window, IDC_CAL_DAY + 6 - k + 7 * row), PP_FOREGROUNDCOLOR);
+    setColor(instance.control(IDC_CAL_DAY + k + 7 * row), instance.sundayColor);
+    WinRemovePresParam(instance.control(IDC_CAL_DAY + 6 - k + 7 * row), PP_FOREGROUNDCOLOR);
   }
 }
 
 // ---- The slider ----
 
-int armPosition(HWND window) {
-  return LONGFROMMR(WinSendDlgItemMsg(window, IDC_CAL_SLIDER, SLM_QUERYSLIDERINFO,
-                                      MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
-                                      MPVOID));
+int armPosition(const CalendarInstance &instance) {
+  return LONGFROMMR(WinSendMsg(instance.control(IDC_CAL_SLIDER), SLM_QUERYSLIDERINFO,
+                               MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), MPVOID));
 }
 
 // The window's own moves of the arm produce notifications that find nothing to do.
-void setArm(HWND window, CalendarInstance &instance, int position) {
+void setArm(CalendarInstance &instance, int position) {
   instance.settingArm = true;
-  WinSendDlgItemMsg(window, IDC_CAL_SLIDER, SLM_SETSLIDERINFO,
-                    MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), MPFROMLONG(position));
+  WinSendMsg(instance.control(IDC_CAL_SLIDER), SLM_SETSLIDERINFO,
+             MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), MPFROMLONG(position));
   instance.settingArm = false;
 }
 
 // Positions 1 to 12 are the months; 0 and 13 step into the neighbouring year, except beyond
 // the first and the last year the calendar shows, where the arm stays on the month at the end.
-void changeMonth(HWND window, CalendarInstance &instance) {
+void changeMonth(CalendarInstance &instance) {
   if (instance.settingArm) return;
   struct tm &selected = instance.selectedDate;
   const int year = selected.tm_year + 1900;
-  const int position = armPosition(window);
+  const int position = armPosition(instance);
   if (position < kFirstMonthPosition) {
     if (year > firstCalendarYear()) {
-      setArm(window, instance, kLastMonthPosition);
+      setArm(instance, kLastMonthPosition);
       selected.tm_year -= 1;
       selected.tm_mon = 11;
     } else {
-      setArm(window, instance, kFirstMonthPosition);
+      setArm(instance, kFirstMonthPosition);
       selected.tm_mon = 0;
     }
   } else if (position > kLastMonthPosition) {
     if (year < lastCalendarYear()) {
-      setArm(window, instance, kFirstMonthPosition);
+      setArm(instance, kFirstMonthPosition);
       selected.tm_year += 1;
       selected.tm_mon = 0;
     } else {
-      setArm(window, instance, kLastMonthPosition);
+      setArm(instance, kLastMonthPosition);
       selected.tm_mon = 11;
     }
   } else {
     selected.tm_mon = position - 1;
   }
-  fillMonth(window, instance);
+  fillMonth(instance);
 }
 
-void goToToday(HWND window, CalendarInstance &instance) {
+void goToToday(CalendarInstance &instance) {
   instance.selectedDate = today();
-  fillMonth(window, instance);
-  setArm(window, instance, instance.selectedDate.tm_mon + 1);
+  fillMonth(instance);
+  setArm(instance, instance.selectedDate.tm_mon + 1);
 }
 
 // ---- The day cells ----
@@ -310,7 +328,7 @@ MRESULT dayCellProc(HWND cell, ULONG message, MPARAM mp1, MPARAM mp2) {
       const int day = std::atoi(textOf(cell).c_str());
       if (day >= 1 && day <= 31) {
         instance->selectedDate.tm_mday = day;
-        moveMarker(window, *instance);
+        moveMarker(*instance);
       }
     }
   }
@@ -352,7 +370,7 @@ void runAgendaFor(HWND window, const CalendarInstance &instance) {
 MRESULT command(HWND window, CalendarInstance &instance, ULONG id) {
   switch (id) {
     case IDC_CAL_MARKER:
-      goToToday(window, instance);
+      goToToday(instance);
       break;
     case IDM_CAL_AGENDA:
       runAgendaFor(window, instance);
@@ -376,11 +394,11 @@ MRESULT command(HWND window, CalendarInstance &instance, ULONG id) {
 // last drawing (a confirmed setup dialog) redraws the whole month.
 void refresh(HWND window, CalendarInstance &instance) {
   for (int i = kGridColumns; i <= 27; ++i) {
-    show(item(window, IDC_CAL_YEARDAYCELL + i), showDayOfYear == 1);
+    show(instance.control(IDC_CAL_YEARDAYCELL + i), showDayOfYear == 1);
   }
   if (instance.drawnPosix != posixWeekNumbers || instance.drawnDayOfYear != showDayOfYear) {
     instance.gridDrawn = false;
-    fillMonth(window, instance);
+    fillMonth(instance);
   }
   WinUpdateWindow(window);
 }
@@ -405,6 +423,7 @@ MRESULT create(HWND window, MPARAM mp1, MPARAM mp2) {
     return MRFROMLONG(FALSE);
   }
   instance->locale = calendarLocale();
+  findControls(window, *instance);
   WinSetWindowPtr(carrier, QWL_USER, instance);
   clearHolidays(&instance->holidays);
   loadLegalHolidays(&instance->holidays);
@@ -423,7 +442,7 @@ MRESULT create(HWND window, MPARAM mp1, MPARAM mp2) {
     reportInternalError(anchorOf(window), "Could'nt get sundays color.", kModule, 258);
     instance->sundayColor = kDefaultSundayColor;
   }
-  colorSundayColumn(window, *instance);
+  colorSundayColumn(*instance);
   instance->selectedDate = today();
   WinSendDlgItemMsg(window, IDC_CAL_SLIDER, SLM_SETSLIDERINFO,
                     MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
@@ -439,7 +458,7 @@ void destroy(HWND window) {
   }
   CalendarInstance *instance = instanceOf(window);
   if (instance == nullptr) return;
-  WinSetWindowPtr(item(window, IDC_CAL_SUNDAYCOLOR), QWL_USER, nullptr);
+  WinSetWindowPtr(instance->control(IDC_CAL_SUNDAYCOLOR), QWL_USER, nullptr);
   releaseHolidays(&instance->holidays);
   if (instance->locale != static_cast<locale_t>(nullptr)) freelocale(instance->locale);
   std::free(instance);
@@ -449,12 +468,12 @@ void destroy(HWND window) {
 
 MRESULT calendarWindowProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
   if (message == WM_INITDLG) return create(window, mp1, mp2);
-  CalendarInstance *instance = instanceOf(window);
-  if (instance != nullptr) {
+  const bool own = message == WM_CONTROL || message == WM_COMMAND || message == UM_REFRESH;
+  if (CalendarInstance *instance = own ? instanceOf(window) : nullptr) {
     switch (message) {
       case WM_CONTROL:
         if (SHORT1FROMMP(mp1) == IDC_CAL_SLIDER) {
-          changeMonth(window, *instance);
+          changeMonth(*instance);
           return MRFROMLONG(0);
         }
         break;
