@@ -1,5 +1,6 @@
-// The cost of a message (sent, and posted then dispatched), and how often an idle program with
-// one 1000 ms timer wakes up in 10 s: the aim is one wake-up per tick.
+// The cost of a message (sent, and posted then dispatched), and how often an idle program wakes
+// up in 10 s: with one 1000 ms timer, and with the timers of an idle clock (a 1000 ms tick and
+// three 5000 ms timers of their own phases).  The aim is one wake-up per second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -49,6 +50,31 @@ void idleWakeups(benchmark::State &state) {
   }
 }
 BENCHMARK(idleWakeups)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The timers of an idle clock, each started at its own moment as the windows open: the
+// one-second tick, the clock's 5000 ms coverage check and the two helper windows' 5000 ms
+// ticks.  Ten seconds; the aim is one wake-up per second, not one per timer.
+void idleClockWakeups(benchmark::State &state) {
+  struct Start {
+    ULONG id, interval, delayMs;
+  };
+  const Start starts[] = {{1, 1000, 0}, {2, 5000, 120}, {3, 5000, 370}, {4, 5000, 810}};
+  for (auto _ : state) {
+    for (const Start &s : starts) {
+      DosSleep(s.delayMs);
+      WinStartTimer(g_hab, g_window, s.id, s.interval);
+    }
+    g_timerTicks = 0;
+    ULONG before = PmQueryIdleWakeups();
+    QMSG msg;
+    // Ten ticks of the clock and the six of the 5000 ms timers.
+    while (g_timerTicks < 16 && WinGetMsg(g_hab, &msg, 0, 0, 0)) WinDispatchMsg(g_hab, &msg);
+    for (const Start &s : starts) WinStopTimer(g_hab, g_window, s.id);
+    state.counters["wakeups"] = PmQueryIdleWakeups() - before;
+    state.counters["ticks"] = g_timerTicks;
+  }
+}
+BENCHMARK(idleClockWakeups)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "base/clock.h"
 #include "core/errors.h"
 #include "core/input.h"
 #include "core/paint.h"
 #include "core/session.h"
+#include "core/timerwake.h"
 #include "core/window.h"
 #include "core/windowdump.h"
 #include "pm/testing.h"
@@ -72,7 +74,9 @@ bool callEnded(CrossThreadCall &call) {
   return call.done;
 }
 
-// A due timer becomes one WM_TIMER; missed periods are not caught up, as on the original.
+// A due timer becomes one WM_TIMER and starts its next interval from now (missed periods are
+// not caught up, as on the original); a timer that fires on another's wake-up, within its
+// slack, starts it from that wake-up, so that it keeps sharing it.
 bool takeDueTimer(Queue &q, QMSG *out, HWND filter, ULONG first, ULONG last, bool remove) {
   if (q.timers.empty()) return false;
   int64_t now = clockMonotonicMs();
@@ -80,21 +84,24 @@ bool takeDueTimer(Queue &q, QMSG *out, HWND filter, ULONG first, ULONG last, boo
     if (t.due > now) continue;
     QMSG m{t.hwnd, WM_TIMER, MPFROMSHORT(t.id), MPVOID, static_cast<ULONG>(now), q.msgPos, 0};
     if (!messageMatches(m, filter, first, last)) continue;
-    if (remove) t.due = now + std::max<ULONG>(t.interval, 1);
+    if (remove) {
+      const bool sharedWake = q.wokeAt != 0 && now - q.wokeAt <= timerSlack(t.interval);
+      t.due = (sharedWake ? q.wokeAt : now) + std::max<ULONG>(t.interval, 1);
+    }
     *out = m;
     return true;
   }
   return false;
 }
 
+// The loop sleeps until its timers' shared wake-up (core/timerwake.h).
 int pollTimeout(const Queue &q) {
   if (q.timers.empty()) return -1;
   if (clockIsVirtual()) return -1;  // virtual time moves only through PmClockAdvance
+  int64_t wake = nextTimerWake(q.timers);
   int64_t now = clockMonotonicMs();
-  int64_t next = q.timers.front().due;
-  for (const WindowTimer &t : q.timers) next = std::min(next, t.due);
-  if (next <= now) return 0;
-  return static_cast<int>(std::min<int64_t>(next - now, 24 * 3600 * 1000));
+  if (wake <= now) return 0;
+  return static_cast<int>(std::min<int64_t>(wake - now, 24 * 3600 * 1000));
 }
 
 bool isMainThreadQueue(const Queue &q) {
@@ -255,8 +262,10 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
     if (backendFd >= 0) fds[count++] = {backendFd, POLLIN, 0};
     int dumpFd = isMainThreadQueue(*q) ? windowDumpWakeFd() : -1;
     if (dumpFd >= 0) fds[count++] = {dumpFd, POLLIN, 0};
+    q->wokeAt = 0;
     int rc = poll(fds, count, pollTimeout(*q));
     q->sleeping.store(false);
+    if (!clockIsVirtual()) q->wokeAt = clockMonotonicMs();
     if (rc < 0 && errno != EINTR) return false;
     drainWakeFd(*q);
     g_idleWakeups.fetch_add(1, std::memory_order_relaxed);

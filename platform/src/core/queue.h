@@ -54,6 +54,7 @@ struct Queue {
   std::deque<std::shared_ptr<CrossThreadCall>> calls;
   bool alive = true;
   std::vector<WindowTimer> timers;  // owner thread only
+  int64_t wokeAt = 0;               // owner thread only: when the idle wait last ended, or 0
   std::deque<InputEvent> input;     // owner thread only: the display's events, oldest first
   POINTL msgPos{};
   ULONG msgTime = 0;
