@@ -2,6 +2,7 @@
 // and the window's record, for the frameless dialogs that hand it their unanswered messages.
 #include "smartwin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,6 +49,19 @@ MRESULT dragStep(HWND window, SmartWinData *data) {
   return MRFROMLONG(1);
 }
 
+// A kept window opens wholly on the screen, also when its template places it relative to an
+// owner near the screen's edge.
+void keepOnScreen(HWND window) {
+  if (WinQueryWindow(window, QW_PARENT) != HWND_DESKTOP) return;
+  SWP swp;
+  if (!WinQueryWindowPos(window, &swp)) return;
+  LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  LONG x = std::max<LONG>(0, std::min(swp.x, screenWidth - swp.cx));
+  LONG y = std::max<LONG>(0, std::min(swp.y, screenHeight - swp.cy));
+  if (x != swp.x || y != swp.y) WinSetWindowPos(window, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
+}
+
 }  // namespace
 
 SmartWinData *allocSmartWinData() {
@@ -76,6 +90,7 @@ MRESULT smartWinProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
       WinRestoreWindowPos(data->appName, data->windowKey, window);
+      keepOnScreen(window);
       return MRFROMLONG(0);
     case WM_DESTROY:
       WinStoreWindowPos(data->appName, data->windowKey, window);

@@ -14,8 +14,11 @@
 //    runs as a modeless dialog until its Close command;
 //  - shut-down: the windows and the queue go, and the program ends with exit code 0.
 //
-// Start reading at runTamzel below; the texts the clock shows are built in timetexts, the
-// alarms are handed to their thread in alarmscheduler.
+// Start reading at runTamzel below.  The clock window is clockwindow (its set-up, commands and
+// end), clockface (the one-second engine and the world map behind the time) and zonemenu (the
+// zone label and its menu); explanation holds the helper windows beside it, helptamzel the help
+// instance, tamzelres the templates, menus, help table and pictures.  The texts the clock shows
+// are built in timetexts; the alarms are handed to their thread in alarmscheduler.
 #include "tamzel.h"
 
 #include <unistd.h>
@@ -27,13 +30,21 @@
 
 #include "alarmscheduler.h"
 #include "calendarinstallation.h"
+#include "clockwindow.h"
 #include "configureinterface.h"
 #include "errorreport.h"
+#include "explanation.h"
+#include "helptamzel.h"
 #include "localeselect.h"
 #include "pm/dos.h"
+#include "pm/help.h"
 #include "pm/window.h"
 #include "pm/windowdump.h"
 #include "quicksetupinterface.h"
+#include "smartwin.h"
+#include "tamzelrc.h"
+#include "tamzelres.h"
+#include "timetexts.h"
 
 // The C library's assertion failure, which <assert.h> declares only while assertions are
 // compiled in; the program ends through it in every build when the window system fails.
@@ -81,17 +92,19 @@ int32_t readInteger(const char *word) {
   return static_cast<int32_t>(value);
 }
 
-// What the windowed run needs from the preparation.
+// What the windowed run needs from the preparation, and what it opens.
 struct WindowedRun {
   HAB hab;
   HMQ hmq;
   bool firstRun;  // the profile holds no options of this release: help and setup open
+  HWND clock = NULLHANDLE;
+  HWND help = NULLHANDLE;
 };
 
-// The clock window, its two helper windows and the help instance join the run here with the
-// clock window; on a first run the help panel and the setup dialog open with them.  The alarm
-// scheduler's thread starts behind the clock window, to which it posts its alarms.
-void runClock() { rearmAlarmScheduler(); }
+constexpr LONG kLoadClockLine = 426;
+constexpr ULONG kStartupTextTicks = 5;  // the start-up text shows for 20 to 25 seconds
+constexpr char kHelpLibrary[] = "tamzel.hlp";
+constexpr char kHelpTitle[] = "Tamzel - World Time at a Glance Help Window";
 
 // Says in one line why the window system cannot start: the window system's error names the
 // display it could not use.
@@ -105,7 +118,50 @@ void reportNoWindowSystem() {
   if (info != nullptr) WinFreeErrorInfo(info);
 }
 
+// Opens the clock window with its helper windows, its window list entry and its help, then
+// runs it as a modeless dialog until its Close command.  On a first run the clock's help panel
+// shows and the setup dialog opens.
+void runClock(WindowedRun &run) {
+  const ProgramSettings &settings = programSettings;
+  registerProgramResources();
+  SmartWinData *record = allocSmartWinData();
+  run.clock = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, clockDialogProc, 0, ID_CLOCKWINDOW, record);
+  if (run.clock == NULLHANDLE) {
+    reportInternalError(run.hab, "WinLoadDlg failed", kModuleName, kLoadClockLine);
+    record = nullptr;  // not taken over by a window: start-up leaves it alone
+  }
+  HWND zoneHelper =
+      createExplanationWindow(run.clock, ID_ZONEHELPER, NULLHANDLE, settings.programTitle);
+  HWND startupHelper =
+      createExplanationWindow(run.clock, ID_STARTUPHELPER, NULLHANDLE, settings.programTitle);
+  if (record != nullptr) record->ownerWord = static_cast<ULONG>(zoneHelper);
+  WinPostMsg(startupHelper, UM_HELPERTEXT,
+             MPFROMP(const_cast<char *>(buildStartupText(settings.nationalSettings))),
+             MPFROMSHORT(kStartupTextTicks));
+
+  SWCNTRL entry{};
+  entry.hwnd = run.clock;
+  snprintf(entry.szSwtitle, sizeof entry.szSwtitle, "%s", settings.programTitle);
+  WinAddSwitchEntry(&entry);
+
+  run.help = installHelp(run.clock, ID_HELPTABLE, kHelpLibrary, kHelpTitle, 0);
+  if (record != nullptr) record->helpInstance = run.help;
+  if (run.firstRun && run.help != NULLHANDLE) {
+    WinSendMsg(run.help, HM_DISPLAY_HELP, MPFROMSHORT(ID_HELPPANEL_CLOCK),
+               MPFROMSHORT(HM_RESOURCEID));
+    WinPostMsg(run.clock, WM_COMMAND, MPFROMSHORT(IDM_CLOCK_PREFERENCES),
+               MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+  }
+
+  rearmAlarmScheduler();
+  WinProcessDlg(run.clock);
+}
+
+// The help instance goes first, then the clock window, which takes its helper windows with
+// it and stores every window's position.
 void shutDown(const WindowedRun &run) {
+  if (run.help != NULLHANDLE) WinDestroyHelpInstance(run.help);
+  if (run.clock != NULLHANDLE) WinDestroyWindow(run.clock);
   WinDestroyMsgQueue(run.hmq);
   WinTerminate(run.hab);
 }
@@ -221,7 +277,7 @@ int runTamzel(int argc, char *argv[]) {
   PmEnableWindowDump();
 
   WindowedRun run{hab, hmq, firstRun};
-  runClock();
+  runClock(run);
   shutDown(run);
   return 0;
 }

@@ -41,6 +41,17 @@
 #define ID_ZONEMENU 147
 #define IDM_ZONE_LOCAL 147
 
+/* Private messages of the clock window and its controls (WM_USER is 4096).  The calendar window
+ * answers UM_REFRESH too. */
+#define UM_ALARM 4097      /* posted by the alarm scheduler: mp1 = the alarm's message text */
+#define UM_REFRESH 4098    /* options or national settings changed */
+#define UM_INIT 4099       /* set-up of the clock engine and of the zone label */
+#define UM_SELECTZONE 4100 /* to the engine: mp1 = zone number, 0 = local time */
+#define UM_HELPERTEXT 4102 /* mp1 = text or 0, low 16 bits of mp2 = display count */
+#define UM_ZONEMENU 4103   /* to the zone label: open the zone menu at the pointer */
+#define UM_QUERYZONE 4104  /* to the engine: answers the shown zone */
+#define UM_MOUSEOVER 4105  /* to the zone helper window: the pointer is over the clock */
+
 /* ---- Helper windows (dialog templates 150 and 151, program) ---- */
 #define ID_ZONEHELPER 150
 #define ID_STARTUPHELPER 151
@@ -94,5 +105,6 @@
 #define ID_BMP_QUICKTIME 1101  /* button of the alarm setup's quick-time menu */
 #define ID_BMP_ALARMGLOBE 1102 /* the clock window's alarm button, a red globe */
 #define ID_BMP_PRODUCT 1105    /* the product information picture */
+#define ID_BMP_WORLDMAP 1106   /* behind the clock window's time of a foreign zone */
 
 #endif

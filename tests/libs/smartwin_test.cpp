@@ -30,13 +30,18 @@ const PMDLGITEM kItems[] = {
 const PMDLGITEM kBareItems[] = {
     {0, WC_FRAME, 101, WS_VISIBLE, "", 10, 10, 40, 20, nullptr, nullptr, 0},
 };
-const PMDLGTEMPLATE kDialogs[] = {{kDialog, kItems, 2}, {kBareDialog, kBareItems, 1}};
+constexpr ULONG kOffScreenDialog = 102;  // placed partly off the screen, left and below
+const PMDLGITEM kOffScreenItems[] = {
+    {0, WC_FRAME, 102, WS_VISIBLE, "", -60, -12, 119, 27, nullptr, nullptr, 0},
+};
+const PMDLGTEMPLATE kDialogs[] = {
+    {kDialog, kItems, 2}, {kBareDialog, kBareItems, 1}, {kOffScreenDialog, kOffScreenItems, 1}};
 const PMMENUITEMDEF kMenuItems[] = {
     {0, 141, MIS_TEXT, 0, "Set ~Preferences"},
     {0, 144, MIS_TEXT, 0, "~Close"},
 };
 const PMMENUTEMPLATE kMenus[] = {{kMenu, kMenuItems, 2}};
-const PMRESOURCES kResources = {kDialogs, 2, kMenus,  1, nullptr, 0,
+const PMRESOURCES kResources = {kDialogs, 3, kMenus,  1, nullptr, 0,
                                 nullptr,  0, nullptr, 0, nullptr, 0};
 
 std::vector<USHORT> commands;
@@ -144,6 +149,17 @@ TEST_F(SmartWinTest, DragMovesByThePointerAndThePositionOutlivesTheWindow) {
   EXPECT_EQ(position(other).x, start.x);
   EXPECT_EQ(position(other).y, start.y);
   WinDestroyWindow(other);
+}
+
+TEST_F(SmartWinTest, AWindowPlacedPartlyOffTheScreenOpensOnIt) {
+  SmartWinData *data = allocSmartWinData();
+  setSmartWinKey(data, "SmartWinTest", "OffScreen");
+  HWND window = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, keptProc, 0, kOffScreenDialog, data);
+  SWP swp = position(window);
+  EXPECT_EQ(swp.x, 0);
+  EXPECT_EQ(swp.y, 0);
+  EXPECT_GT(swp.cx, 100);
+  WinDestroyWindow(window);
 }
 
 TEST_F(SmartWinTest, TwoWindowsOfOneKeyShareThePositionTheLastDestroyedWins) {

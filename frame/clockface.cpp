@@ -1,0 +1,257 @@
+// The clock engine and the world map painter of the clock window.
+#include "clockface.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "commondata.h"
+#include "errorreport.h"
+#include "pm/dos.h"
+#include "pm/graphics.h"
+#include "tamzel.h"
+#include "tamzelrc.h"
+#include "timetexts.h"
+
+namespace {
+
+constexpr const char kModule[] = "tamzel";
+constexpr LONG kWindowWordLine = 1009;
+constexpr LONG kEngineMissingLine = 1270;
+
+constexpr uint8_t kNothingShown = 255;
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr ULONG kHourlyBeepHz = 300;
+constexpr ULONG kHourlyBeepMs = 100;
+constexpr ULONG kTickMs = 1000;
+constexpr LONG kFieldTextMax = 80;
+
+// The static class's own procedure, which each subclass hands what it does not answer.
+PFNWP staticOfSeconds = nullptr;
+PFNWP staticOfTime = nullptr;
+
+ClockFaceData *recordOf(HWND engine) {
+  return static_cast<ClockFaceData *>(WinQueryWindowPtr(engine, QWL_USER));
+}
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+int32_t zoneCount() {
+  int32_t count = glbTimeZone.count;
+  if (count < 0) return 0;
+  return count > TIMEZONE_MAX_ZONES ? TIMEZONE_MAX_ZONES : count;
+}
+
+void invalidate(ClockFaceData &face) {
+  face.lastHour = kNothingShown;
+  face.lastMinute = kNothingShown;
+  face.lastDay = kNothingShown;
+}
+
+// Sets a field's text only when it differs, so that only a changed field is drawn again.
+void setFieldText(HWND field, const char *text) {
+  char shown[kFieldTextMax + 1] = {};
+  LONG length = WinQueryWindowText(field, sizeof shown, shown);
+  if (length == static_cast<LONG>(strlen(text)) && strcmp(shown, text) == 0) return;
+  WinSetWindowText(field, text);
+}
+
+// Steps 1 and 2 of a refresh: the local zone's offset, or local time when there is none.
+void takeLocalZone(ClockFaceData &face) {
+  int32_t local = findLocalZone();
+  if (local != 0) {
+    face.localOffset = glbTimeZone.zone[local].utcOffset;
+  } else {
+    face.zone = 0;
+  }
+}
+
+// Shows the time of the shown zone in the clock window's fields: the date when the day
+// changed, hours and minutes and the zone label when the minute changed (with the hourly beep
+// on a new hour), and the seconds.  The timer is set again for the next whole second, so that
+// the shown seconds follow the system clock without skipping one.
+void tick(HWND engine, ClockFaceData &face) {
+  DATETIME now{};
+  DosGetDateTime(&now);
+  const ProgramSettings &settings = programSettings;
+  const NationalSettings &national = settings.nationalSettings;
+  const bool tableZone = face.zone > 0 && face.zone <= zoneCount();
+  int64_t offsetSeconds =
+      tableZone
+          ? (static_cast<int64_t>(glbTimeZone.zone[face.zone].utcOffset) - face.localOffset) * 60
+          : 0;
+  ZoneTime zone = zoneTimeOf(offsetSeconds, now.hours, now.minutes);
+  HWND clock = WinQueryWindow(engine, QW_PARENT);
+  int32_t day = now.day + zone.dayChange;
+  char text[kFieldTextMax];
+  if (day != face.lastDay) {
+    formatDateButton(text, sizeof text, now, zone.dayChange);
+    setFieldText(WinWindowFromID(clock, IDC_CLOCK_DATEBUTTON), text);
+  }
+  if (zone.hour != face.lastHour || zone.minute != face.lastMinute) {
+    formatTime(text, sizeof text, national, zone.hour, zone.minute);
+    setFieldText(WinWindowFromID(clock, IDC_CLOCK_TIME), text);
+    formatZoneLabel(text, sizeof text, national,
+                    tableZone ? glbTimeZone.zone[face.zone].abbrev : nullptr,
+                    settings.showZoneAbbrev != 0, zone.hour);
+    setFieldText(WinWindowFromID(clock, IDC_CLOCK_ZONELABEL), text);
+    if (zone.hour != face.lastHour && settings.beepHourly) DosBeep(kHourlyBeepHz, kHourlyBeepMs);
+  }
+  formatSecondsField(text, sizeof text, national, tableZone, zone.hour, now.seconds);
+  setFieldText(engine, text);
+  face.lastHour = static_cast<uint8_t>(zone.hour);
+  face.lastMinute = static_cast<uint8_t>(zone.minute);
+  face.lastDay = day;
+  WinStartTimer(WinQueryAnchorBlock(engine), engine, ID_CLOCK_TIMER_ENGINE,
+                kTickMs - now.hundredths * 10u);
+}
+
+MRESULT initEngine(HWND engine) {
+  auto *face = static_cast<ClockFaceData *>(calloc(1, sizeof(ClockFaceData)));
+  if (face == nullptr || !WinSetWindowPtr(engine, QWL_USER, face)) {
+    free(face);
+    reportInternalError(WinQueryAnchorBlock(engine), "WinSetWindowPtr failed", kModule,
+                        kWindowWordLine);
+    return MRFROMLONG(0);
+  }
+  const char *initial = programSettings.initialZone;
+  for (int32_t i = 1; initial[0] != '\0' && i <= zoneCount(); ++i) {
+    if (strcmp(glbTimeZone.zone[i].abbrev, initial) == 0) {
+      face->zone = i;
+      break;
+    }
+  }
+  takeLocalZone(*face);
+  invalidate(*face);
+  return MRFROMLONG(0);
+}
+
+// The local zone may have changed: take it again, tell the zone helper window what to show,
+// and rebuild every field at once.
+MRESULT refreshEngine(HWND engine, ClockFaceData &face) {
+  takeLocalZone(face);
+  HWND clock = WinQueryWindow(engine, QW_PARENT);
+  if (face.zone <= 0 || face.zone > zoneCount()) {
+    face.zone = 0;
+    WinPostMsg(clock, UM_HELPERTEXT, MPVOID, MPFROMSHORT(1));
+  } else {
+    WinPostMsg(clock, UM_HELPERTEXT, MPFROMP(glbTimeZone.zone[face.zone].nameCities),
+               MPFROMSHORT(0));
+  }
+  invalidate(face);
+  // The time field shows the world map only behind a table zone: draw it anew even when its
+  // text stays the same.
+  WinInvalidateRect(WinWindowFromID(clock, IDC_CLOCK_TIME), nullptr, FALSE);
+  tick(engine, face);
+  return MRFROMLONG(0);
+}
+
+// The map behind the time: the picture stretched over the field, then the text in the
+// field's foreground colour without erasing the picture.  Without the picture the field keeps
+// its own background.
+MRESULT paintWorldMap(HWND field) {
+  RECTL rect;
+  WinQueryWindowRect(field, &rect);
+  HPS hps = WinBeginPaint(field, NULLHANDLE, nullptr);
+  HBITMAP map = GpiLoadBitmap(hps, 0, ID_BMP_WORLDMAP, 0, 0);
+  if (map != NULLHANDLE) {
+    WinDrawBitmap(hps, map, nullptr, reinterpret_cast<PPOINTL>(&rect), 0, 0, DBM_STRETCH);
+    GpiDeleteBitmap(map);
+  } else {
+    ULONG background = 0;
+    WinQueryPresParam(field, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof background, &background, 0);
+    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+    WinFillRect(hps, &rect, static_cast<LONG>(background));
+    GpiCreateLogColorTable(hps, LCOL_RESET, LCOLF_DEFAULT, 0, 0, nullptr);
+  }
+  char text[kFieldTextMax + 1] = {};
+  WinQueryWindowText(field, sizeof text, text);
+  ULONG foreground = 0;
+  if (WinQueryPresParam(field, PP_FOREGROUNDCOLOR, 0, nullptr, sizeof foreground, &foreground,
+                        QPF_PURERGBCOLOR) != 0) {
+    LONG table[16] = {};
+    GpiQueryLogColorTable(hps, 0, 0, 16, table);
+    table[CLR_BLUE] = static_cast<LONG>(foreground);
+    GpiCreateLogColorTable(hps, 0, LCOLF_CONSECRGB, 0, 16, table);
+  }
+  WinDrawText(hps, -1, text, &rect, CLR_BLUE, 0, DT_LEFT | DT_VCENTER);
+  WinEndPaint(hps);
+  return MRFROMLONG(0);
+}
+
+}  // namespace
+
+ZoneTime zoneTimeOf(int64_t offsetSeconds, int hours, int minutes) {
+  int64_t t = offsetSeconds + minutes * 60 + hours * 3600 + kSecondsPerDay;
+  int64_t days = floorDiv(t, kSecondsPerDay);
+  int64_t inDay = t - days * kSecondsPerDay;
+  return ZoneTime{static_cast<int>(days - 1), static_cast<int>(inDay / 3600),
+                  static_cast<int>(inDay % 3600 / 60)};
+}
+
+int32_t findLocalZone() {
+  const char *local = programSettings.nationalSettings.tzAbbrev;
+  for (int32_t i = 1; i <= zoneCount(); ++i) {
+    if (strcmp(glbTimeZone.zone[i].abbrev, local) == 0) return i;
+  }
+  return 0;
+}
+
+BOOL installClockFace(HWND seconds) {
+  PFNWP previous = WinSubclassWindow(seconds, clockFaceProc);
+  if (previous == nullptr) return FALSE;
+  staticOfSeconds = previous;
+  return TRUE;
+}
+
+BOOL installTimeField(HWND time) {
+  PFNWP previous = WinSubclassWindow(time, timeFieldProc);
+  if (previous == nullptr) return FALSE;
+  staticOfTime = previous;
+  return TRUE;
+}
+
+MRESULT clockFaceProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
+  ClockFaceData *face = recordOf(window);
+  switch (message) {
+    case UM_INIT:
+      return initEngine(window);
+    case UM_REFRESH:
+      return face ? refreshEngine(window, *face) : MRFROMLONG(0);
+    case UM_SELECTZONE:
+      if (!face) return MRFROMLONG(0);
+      face->zone = LONGFROMMP(mp1);
+      return refreshEngine(window, *face);
+    case UM_QUERYZONE:
+      return MRFROMLONG(face ? face->zone : 0);
+    case WM_TIMER:
+      if (SHORT1FROMMP(mp1) != ID_CLOCK_TIMER_ENGINE) break;
+      if (face) tick(window, *face);
+      return MRFROMLONG(0);
+    case WM_MOUSEMOVE:
+      return MRFROMLONG(0);
+    case WM_DESTROY:
+      WinStopTimer(WinQueryAnchorBlock(window), window, ID_CLOCK_TIMER_ENGINE);
+      WinSetWindowPtr(window, QWL_USER, nullptr);
+      free(face);
+      break;
+    default:
+      break;
+  }
+  return staticOfSeconds ? staticOfSeconds(window, message, mp1, mp2)
+                         : WinDefWindowProc(window, message, mp1, mp2);
+}
+
+MRESULT timeFieldProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
+  if (message == WM_PAINT && programSettings.showWorldMap) {
+    HWND engine = WinWindowFromID(WinQueryWindow(window, QW_PARENT), IDC_CLOCK_SECONDS);
+    if (engine == NULLHANDLE) {
+      reportInternalError(WinQueryAnchorBlock(window), "Getting Clock Handle failed", kModule,
+                          kEngineMissingLine);
+    } else if (SHORT1FROMMR(WinSendMsg(engine, UM_QUERYZONE, MPVOID, MPVOID)) != 0) {
+      return paintWorldMap(window);
+    }
+  }
+  return staticOfTime ? staticOfTime(window, message, mp1, mp2)
+                      : WinDefWindowProc(window, message, mp1, mp2);
+}
