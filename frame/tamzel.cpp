@@ -32,6 +32,7 @@
 #include "calendarinstallation.h"
 #include "clockwindow.h"
 #include "configureinterface.h"
+#include "endsignal.h"
 #include "errorreport.h"
 #include "explanation.h"
 #include "helptamzel.h"
@@ -130,6 +131,7 @@ void runClock(WindowedRun &run) {
     reportInternalError(run.hab, "WinLoadDlg failed", kModuleName, kLoadClockLine);
     record = nullptr;  // not taken over by a window: start-up leaves it alone
   }
+  closeOnEndSignal(run.clock);
   HWND zoneHelper =
       createExplanationWindow(run.clock, ID_ZONEHELPER, NULLHANDLE, settings.programTitle);
   HWND startupHelper =

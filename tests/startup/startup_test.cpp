@@ -79,7 +79,10 @@ class ProgramRun : public ::testing::Test {
     return std::string(build != nullptr ? build : ".") + "/bin/tamzel";
   }
 
-  // Runs the program in `folder` with the given words behind its name.
+  // Runs the program in `folder` with the given words behind its name.  Every run is asked to end
+  // at once: it starts with SIGTERM blocked and pending, so a run that opens the clock ends as
+  // the clock's Close command ends it (also from within a message box of its diagnostics), and
+  // one that ends by itself never sees the signal.
   Outcome run(const std::vector<std::string> &words, const fs::path &folder,
               const EnvironmentChanges &environment = {}) {
     tamzeltest::ArgumentVector line(words, program());
@@ -96,6 +99,11 @@ class ProgramRun : public ::testing::Test {
       close(errPipe[0]);
       if (chdir(folder.c_str()) != 0) _exit(126);
       applyEnvironment(environment);
+      sigset_t end;
+      sigemptyset(&end);
+      sigaddset(&end, SIGTERM);
+      sigprocmask(SIG_BLOCK, &end, nullptr);
+      kill(getpid(), SIGTERM);  // to the process, not to this thread only
       execv(line.argv()[0], line.argv());
       _exit(127);
     }
@@ -155,15 +163,19 @@ TEST_F(ProgramRun, UsageAfterOtherOptionsStillEndsTheProgram) {
   EXPECT_EQ(outcome.out, kClockUsage + kCalendarUsage);
 }
 
-TEST_F(ProgramRun, RunWithoutOptionsEndsNormallyAndLeavesTheProfileAlone) {
+TEST_F(ProgramRun, RunWithoutOptionsEndsNormallyAndStoresOnlyTheWindowPositions) {
   Outcome outcome = run({});
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.out, "");
   expectCleanRun(outcome);
   EXPECT_FALSE(stored(kTitle, "Version").has_value());
   EXPECT_FALSE(stored(kTitle, "OptionData").has_value());
+  EXPECT_TRUE(stored(kTitle, "Tamzel").has_value());
+  EXPECT_TRUE(stored(kTitle, "Explanation150").has_value());
+  EXPECT_TRUE(stored(kTitle, "Explanation151").has_value());
+  // The queue was made (no low beep); a first run beeps hourly, once as the clock opens.
   std::ifstream beeps(folder_.file("beep.log"));
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(beeps), {}), "");  // the queue was made
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(beeps), {}), "300 100\n");
 }
 
 TEST_F(ProgramRun, ClockOptionsAreAcceptedWithoutOutput) {
