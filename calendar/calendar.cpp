@@ -10,6 +10,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -405,6 +406,18 @@ void refresh(HWND window, CalendarInstance &instance) {
 
 // ---- Creation and destruction ----
 
+// The window opens beside its owner or where it was left; either may lie partly off the screen
+// (a clock near the top, a smaller screen than last time), so it is moved wholly onto it.
+void keepOnScreen(HWND window) {
+  SWP place{};
+  if (!WinQueryWindowPos(window, &place)) return;
+  const LONG width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  const LONG x = std::max<LONG>(0, std::min<LONG>(place.x, width - place.cx));
+  const LONG y = std::max<LONG>(0, std::min<LONG>(place.y, height - place.cy));
+  if (x != place.x || y != place.y) WinSetWindowPos(window, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
+}
+
 MRESULT create(HWND window, MPARAM mp1, MPARAM mp2) {
   auto *data = static_cast<SmartWinData *>(PVOIDFROMMP(mp2));
   if (data == nullptr) {
@@ -437,6 +450,7 @@ MRESULT create(HWND window, MPARAM mp1, MPARAM mp2) {
   }
   subclassDayCells(window);
   smartWinProc(window, WM_INITDLG, mp1, mp2);
+  keepOnScreen(window);
 
   if (!ownColor(carrier, &instance->sundayColor)) {
     reportInternalError(anchorOf(window), "Could'nt get sundays color.", kModule, 258);

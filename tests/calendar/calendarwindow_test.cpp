@@ -287,6 +287,21 @@ TEST_F(CalendarWindow, CloseDestroysTheWindowAndKeepsItsPosition) {
   EXPECT_EQ(place.y, 222);
 }
 
+// An owner near the top right corner, or a position stored on a larger screen, would put the
+// window partly off the screen.
+TEST_F(CalendarWindow, OpensWhollyOnTheScreen) {
+  const LONG width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  WinSetWindowPos(owner_, NULLHANDLE, width - 60, height - 30, 0, 0, SWP_MOVE);
+  const HWND window = open();
+  SWP place{};
+  WinQueryWindowPos(window, &place);
+  EXPECT_GE(place.x, 0);
+  EXPECT_GE(place.y, 0);
+  EXPECT_LE(place.x + place.cx, width);
+  EXPECT_LE(place.y + place.cy, height);
+}
+
 TEST_F(CalendarWindow, TwoCalendarsKeepTheirOwnMonths) {
   const HWND first = open();
   const HWND second = open();
