@@ -108,7 +108,8 @@ MRESULT command(HWND window, MPARAM mp1, MPARAM mp2) {
     case IDC_CLOCK_ZONEBUTTON:
       WinPostMsg(WinWindowFromID(window, IDC_CLOCK_ZONELABEL), UM_ZONEMENU, MPVOID, MPVOID);
       return MRFROMLONG(0);
-    case IDC_CLOCK_DATEBUTTON:  // the calendar: showCalendarDialog
+    case IDC_CLOCK_DATEBUTTON:  // one more calendar, its position kept under the program title
+      if (data != nullptr) showCalendarDialog(window, data->helpInstance, data->appName);
       return MRFROMLONG(0);
     case IDM_CLOCK_ALARMSETUP:  // the alarm setup: showQuickSetupDialog, then rearmAlarmScheduler
       return MRFROMLONG(0);

@@ -390,6 +390,28 @@ TEST_F(ClockTest, CloseDismissesTheWindowAndOtherCommandsKeepIt) {
   EXPECT_EQ(WinProcessDlg(clock_), static_cast<ULONG>(IDM_CLOCK_CLOSE));
 }
 
+// Each press of the date button opens one more calendar window, owned by the clock window and
+// showing the month of the layer's clock.
+TEST_F(ClockTest, TheDateButtonOpensACalendarEachTime) {
+  open();
+  for (int press = 0; press < 2; ++press) {
+    WinSendMsg(clock_, WM_COMMAND, MPFROMSHORT(IDC_CLOCK_DATEBUTTON),
+               MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+  }
+  PmProcessPending(hab_);
+  std::vector<HWND> calendars;
+  for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT)) {
+    if (WinQueryWindowUShort(w, QWS_ID) == ID_CALENDARWINDOW) calendars.push_back(w);
+  }
+  ASSERT_EQ(calendars.size(), 2u);
+  for (HWND calendar : calendars) {
+    EXPECT_EQ(WinQueryWindow(calendar, QW_OWNER), clock_);
+    EXPECT_TRUE(WinIsWindowVisible(calendar));
+    EXPECT_EQ(textOf(WinWindowFromID(calendar, 330)), "June 2024");
+    WinDestroyWindow(calendar);
+  }
+}
+
 TEST_F(ClockTest, ButtonTwoOpensTheContextMenu) {
   open();
   HWND menu = record()->contextMenu;
