@@ -5,11 +5,7 @@
 #pragma once
 
 #include "pm/window.h"
-
-// The clock window's refresh after its setup dialog was confirmed, which the calendar answers.
-#ifndef UM_REFRESH
-#define UM_REFRESH (WM_USER + 2)
-#endif
+#include "tamzelrc.h"  // UM_REFRESH, the clock window's refresh, which the calendar answers
 
 // The dialog procedure of template 300.  Its creation data is the window's SmartWinData,
 // which the window owns from then on.
