@@ -1,0 +1,212 @@
+// The calendar of the real program on a private Xvfb with openbox, at a fixed date through
+// libfaketime, driven with xdotool and checked through the window-tree dump: the clock's date
+// button opens a calendar at today's month with ISO week numbers from the shipped macro, the
+// slider's arrow button moves it a month on, and a second press opens a second calendar that
+// keeps its own month.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "dumpreader.h"
+#include "harness/display.h"
+#include "pm/profile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using e2e::Process;
+using e2e::VirtualDisplay;
+using windowdump::Json;
+
+constexpr const char *kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+constexpr unsigned long kClock = 100, kDateButton = 103, kCalendar = 300, kTitle = 330,
+                        kMarker = 311, kSlider = 305, kFirstWeek = 341, kFirstDay = 357;
+
+class CalendarE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::haveProgram("Xvfb") || !e2e::haveProgram("xdotool") || !e2e::haveProgram("openbox") ||
+        !fs::exists(kFakeTime)) {
+      GTEST_SKIP() << "Xvfb, xdotool, openbox and libfaketime are needed";
+    }
+    const char *source = std::getenv("TAMZEL_TEST_SOURCE_DIR");
+    const char *build = std::getenv("TAMZEL_BUILD_DIR");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(build, nullptr);
+    program_ = std::string(build) + "/bin/tamzel";
+    folder_ = fs::path(::testing::TempDir()) /
+              ("calendar-e2e-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+    for (const char *name : {"timezone.ttx", "weeknum.trx", "runagend.trx", "tamzel.hlp"}) {
+      fs::copy_file(fs::path(source) / "data" / name, folder_ / name,
+                    fs::copy_options::overwrite_existing);
+    }
+    // Not a first run, so that no setup dialog stands in the way.
+    setenv("TAMZEL_USER_PROFILE", (folder_ / "user.db").c_str(), 1);
+    setenv("TAMZEL_SYSTEM_PROFILE", (folder_ / "system.db").c_str(), 1);
+    const std::string version = std::string("C 2.0") + std::string(27, '\0');
+    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "Tamzel", "Version", version.data(),
+                                    static_cast<ULONG>(version.size())));
+    display_ = std::make_unique<VirtualDisplay>();
+    ASSERT_TRUE(display_->ok());
+    ASSERT_TRUE(display_->startWindowManager());
+  }
+
+  void TearDown() override {
+    if (HasFailure() && display_ && display_->ok()) {
+      const std::string shot = (folder_ / "screen.png").string();
+      if (display_->saveScreenshot(shot)) std::fprintf(stderr, "screenshot: %s\n", shot.c_str());
+    }
+    app_.reset();
+    display_.reset();
+  }
+
+  // The program in its data folder, on 10 February 2024 (a Saturday) at 10:00 UTC.
+  void start() {
+    std::vector<std::string> env = display_->environment();
+    env.push_back("TAMZEL_USER_PROFILE=" + (folder_ / "user.db").string());
+    env.push_back("TAMZEL_SYSTEM_PROFILE=" + (folder_ / "system.db").string());
+    env.push_back("TAMZEL_BEEP_LOG=" + (folder_ / "beeps.log").string());
+    env.push_back("TAMZEL_DUMP=" + dumpPath());
+    env.push_back("TAMZEL_SCALE=1");
+    env.push_back("TZ=UTC0");
+    env.push_back(std::string("LD_PRELOAD=") + kFakeTime);
+    env.push_back("FAKETIME=@2024-02-10 10:00:00");
+    // The sanitizers' run time need not come first when libfaketime is preloaded.
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+    const fs::path here = fs::current_path();
+    fs::current_path(folder_);
+    app_ = std::make_unique<Process>(std::vector<std::string>{program_}, env);
+    fs::current_path(here);
+    ASSERT_TRUE(app_->started());
+    // The dump answers SIGUSR1 only once the program runs its windows; before, the signal would
+    // end it.  Its clock window is on the display by then.
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] { return display_->xdotool({"search", "--onlyvisible", "--name", "^Tamzel$"}); },
+        20000))
+        << "the clock window did not appear";
+  }
+
+  std::string dumpPath() const { return (folder_ / "windows.json").string(); }
+
+  // A dump written after now: the program is asked for one and the file waited for.
+  Json dump() {
+    fs::remove(dumpPath());
+    Json result;
+    EXPECT_TRUE(e2e::waitUntil(
+        [&] {
+          if (auto read = windowdump::readDump(dumpPath())) {
+            result = *read;
+            return true;
+          }
+          return false;
+        },
+        5000, [&] { kill(app_->pid(), SIGUSR1); }))
+        << "no window dump";
+    return result;
+  }
+
+  // Waits for a dump that satisfies the condition.
+  Json dumpWhen(const std::function<bool(const Json &)> &condition, int timeoutMs = 20000) {
+    Json last;
+    e2e::waitUntil(
+        [&] {
+          last = dump();
+          return condition(last);
+        },
+        timeoutMs);
+    return last;
+  }
+
+  static std::vector<Json> calendars(const Json &d) {
+    std::vector<Json> found;
+    for (const Json &w : d["windows"]) {
+      if (w["id"] == kCalendar && w["parent"] == 0 && w["visible"] == true) found.push_back(w);
+    }
+    return found;
+  }
+
+  // The child with an id of a top-level window.
+  static Json child(const Json &d, const Json &parent, unsigned long id) {
+    for (const Json &w : d["windows"]) {
+      if (w["id"] == id && w["parent"] == parent["hwnd"]) return w;
+    }
+    return Json();
+  }
+
+  // Clicks the point of a window at (dx, dy) from its bottom left (desktop pixels).
+  bool click(const Json &window, int dx, int dy) {
+    const int x = window["x"].get<int>() + dx;
+    const int y = display_->height() - 1 - (window["y"].get<int>() + dy);
+    return display_->xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  }
+  bool clickCentre(const Json &window) {
+    return click(window, window["cx"].get<int>() / 2, window["cy"].get<int>() / 2);
+  }
+
+  std::string program_;
+  fs::path folder_;
+  std::unique_ptr<VirtualDisplay> display_;
+  std::unique_ptr<Process> app_;
+};
+
+TEST_F(CalendarE2e, TheDateButtonOpensTodaysMonthAndTheSliderMovesIt) {
+  start();
+  Json d = dumpWhen([](const Json &j) {
+    auto clock = windowdump::findWindow(j, kClock, "WC_FRAME");
+    return clock && (*clock)["showing"] == true;
+  });
+  const auto clock = windowdump::findWindow(d, kClock, "WC_FRAME");
+  ASSERT_TRUE(clock.has_value());
+  const Json button = child(d, *clock, kDateButton);
+  ASSERT_FALSE(button.is_null());
+  ASSERT_TRUE(clickCentre(button));
+
+  d = dumpWhen([](const Json &j) { return calendars(j).size() == 1; });
+  ASSERT_EQ(calendars(d).size(), 1u);
+  Json calendar = calendars(d)[0];
+  EXPECT_EQ(calendar["owner"], (*clock)["hwnd"]);
+  EXPECT_EQ(child(d, calendar, kTitle)["text"], "February 2024");
+  EXPECT_EQ(child(d, calendar, kMarker)["text"], "10");
+  // 1 February 2024 is a Thursday: the fourth cell of a Monday-first grid.
+  EXPECT_EQ(child(d, calendar, kFirstDay + 2)["visible"], false);
+  EXPECT_EQ(child(d, calendar, kFirstDay + 3)["text"], "1");
+  EXPECT_EQ(child(d, calendar, kFirstDay + 3)["visible"], true);
+  EXPECT_EQ(child(d, calendar, kFirstDay + 31)["text"], "29");
+  // ISO weeks 5 to 9 from the shipped weeknum.trx.
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(child(d, calendar, kFirstWeek + row)["text"], std::to_string(5 + row)) << row;
+  }
+
+  // The slider's arrow buttons stand at its left end: decrease, then increase.
+  const Json slider = child(d, calendar, kSlider);
+  const int arrow = std::min(slider["cy"].get<int>(), 16);
+  ASSERT_TRUE(click(slider, arrow + arrow / 2, slider["cy"].get<int>() / 2));
+  d = dumpWhen([&](const Json &j) {
+    auto open = calendars(j);
+    return open.size() == 1 && child(j, open[0], kTitle)["text"] == "March 2024";
+  });
+  calendar = calendars(d)[0];
+  EXPECT_EQ(child(d, calendar, kTitle)["text"], "March 2024");
+  EXPECT_EQ(child(d, calendar, kFirstDay + 4)["text"], "1");  // a Friday
+  EXPECT_EQ(child(d, calendar, kFirstWeek)["text"], "9");
+
+  // A second calendar opens at today's month; the first keeps March.
+  ASSERT_TRUE(clickCentre(button));
+  d = dumpWhen([](const Json &j) { return calendars(j).size() == 2; });
+  ASSERT_EQ(calendars(d).size(), 2u);
+  std::vector<std::string> titles;
+  for (const Json &open : calendars(d)) titles.push_back(child(d, open, kTitle)["text"]);
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"February 2024", "March 2024"}));
+}
+
+}  // namespace
