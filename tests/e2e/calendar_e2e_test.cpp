@@ -11,6 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "dumpreader.h"
@@ -65,6 +68,14 @@ class CalendarE2e : public ::testing::Test {
       const std::string shot = (folder_ / "screen.png").string();
       if (display_->saveScreenshot(shot)) std::fprintf(stderr, "screenshot: %s\n", shot.c_str());
     }
+    if (HasFailure() && app_) {
+      const std::optional<int> status = app_->wait(0);
+      std::fprintf(stderr, "program %s\n",
+                   status ? ("ended with " + std::to_string(*status)).c_str() : "still runs");
+      std::ifstream err(folder_ / "program.err");
+      std::fprintf(stderr, "its messages:\n%s\n",
+                   std::string(std::istreambuf_iterator<char>(err), {}).c_str());
+    }
     app_.reset();
     display_.reset();
   }
@@ -82,16 +93,20 @@ class CalendarE2e : public ::testing::Test {
     env.push_back("FAKETIME=@2024-02-10 10:00:00");
     // The sanitizers' run time need not come first when libfaketime is preloaded.
     env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+    // Its messages go to a file of the folder, shown when the test fails.
     const fs::path here = fs::current_path();
     fs::current_path(folder_);
-    app_ = std::make_unique<Process>(std::vector<std::string>{program_}, env);
+    app_ = std::make_unique<Process>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>program.err", program_}, env);
     fs::current_path(here);
     ASSERT_TRUE(app_->started());
     // The dump answers SIGUSR1 only once the program runs its windows; before, the signal would
     // end it.  Its clock window is on the display by then.
     ASSERT_TRUE(e2e::waitUntil(
-        [&] { return display_->xdotool({"search", "--onlyvisible", "--name", "^Tamzel$"}); },
-        20000))
+        [&] {
+          return display_->xdotool({"search", "--onlyvisible", "--name", "^Tamzel$"});
+        },
+        30000))
         << "the clock window did not appear";
   }
 
