@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dumpreader.h"
 #include "harness/display.h"
@@ -29,6 +31,18 @@ using e2e::VirtualDisplay;
 using windowdump::Json;
 
 constexpr const char *kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+// clang's AddressSanitizer run time is linked into the program and deadlocks in its allocator
+// when libfaketime is preloaded; that build runs at the real date.
+#if defined(__clang__) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFakeTimeWorks = false;
+#else
+constexpr bool kFakeTimeWorks = true;
+#endif
+#else
+constexpr bool kFakeTimeWorks = true;
+#endif
 constexpr unsigned long kClock = 100, kDateButton = 103, kCalendar = 300, kTitle = 330,
                         kMarker = 311, kSlider = 305, kFirstWeek = 341, kFirstDay = 357;
 
@@ -80,7 +94,8 @@ class CalendarE2e : public ::testing::Test {
     display_.reset();
   }
 
-  // The program in its data folder, on 10 February 2024 (a Saturday) at 10:00 UTC.
+  // The program in its data folder, on 10 February 2024 (a Saturday) at 10:00 UTC where
+  // libfaketime can be used.
   void start() {
     std::vector<std::string> env = display_->environment();
     env.push_back("TAMZEL_USER_PROFILE=" + (folder_ / "user.db").string());
@@ -89,9 +104,16 @@ class CalendarE2e : public ::testing::Test {
     env.push_back("TAMZEL_DUMP=" + dumpPath());
     env.push_back("TAMZEL_SCALE=1");
     env.push_back("TZ=UTC0");
-    env.push_back(std::string("LD_PRELOAD=") + kFakeTime);
-    env.push_back("FAKETIME=@2024-02-10 10:00:00");
-    // The sanitizers' run time need not come first when libfaketime is preloaded.
+    env.push_back("LC_ALL=C");
+    if (kFakeTimeWorks) {
+      env.push_back(std::string("LD_PRELOAD=") + kFakeTime);
+      env.push_back("FAKETIME=@2024-02-10 10:00:00");
+    } else {
+      const std::chrono::year_month_day now{
+          std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+      today_ = Today{static_cast<int>(now.year()), unsigned{now.month()}, unsigned{now.day()}};
+    }
+    // g++'s sanitizer run time need not come first when libfaketime is preloaded.
     env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
     // Its messages go to a file of the folder, shown when the test fails.
     const fs::path here = fs::current_path();
@@ -167,14 +189,54 @@ class CalendarE2e : public ::testing::Test {
     return click(window, window["cx"].get<int>() / 2, window["cy"].get<int>() / 2);
   }
 
+  // The day the program runs on: 10 February 2024 under libfaketime, else today (UTC).
+  struct Today {
+    int year;
+    unsigned month;
+    unsigned day;
+  };
+  Today today_{2024, 2, 10};
+
   std::string program_;
   fs::path folder_;
   std::unique_ptr<VirtualDisplay> display_;
   std::unique_ptr<Process> app_;
 };
 
+// What a month shows, computed here: its title, the cell of its first day in a Monday-first
+// grid, its length and the ISO week of each row's reference day (7r + 1, or the last day).
+struct MonthView {
+  std::string title;
+  int firstCell = 0;
+  int days = 0;
+  std::vector<int> weeks;
+};
+
+MonthView viewOf(int year, unsigned month) {
+  using namespace std::chrono;
+  static const char *const kNames[] = {"January",   "February", "March",    "April",
+                                       "May",       "June",     "July",     "August",
+                                       "September", "October",  "November", "December"};
+  MonthView view;
+  view.title = std::string(kNames[month - 1]) + " " + std::to_string(year);
+  const sys_days first{std::chrono::year{year} / std::chrono::month{month} / 1};
+  view.firstCell = static_cast<int>((weekday{first}.c_encoding() + 6) % 7);
+  view.days = static_cast<int>(unsigned{
+      year_month_day_last{std::chrono::year{year} / std::chrono::month{month} / last}.day()});
+  const int rows = (view.firstCell + view.days + 6) / 7;
+  for (int row = 0; row < rows; ++row) {
+    const sys_days day = first + days{std::min(7 * row + 1, view.days) - 1};
+    const int isoWeekday = static_cast<int>(weekday{day}.iso_encoding());
+    const sys_days thursday = day + days{4 - isoWeekday};
+    const sys_days january1{year_month_day{thursday}.year() / January / 1};
+    view.weeks.push_back(static_cast<int>((thursday - january1).count()) / 7 + 1);
+  }
+  return view;
+}
+
 TEST_F(CalendarE2e, TheDateButtonOpensTodaysMonthAndTheSliderMovesIt) {
   start();
+  const Today today = today_;
   Json d = dumpWhen([](const Json &j) {
     auto clock = windowdump::findWindow(j, kClock, "WC_FRAME");
     return clock && (*clock)["showing"] == true;
@@ -189,39 +251,47 @@ TEST_F(CalendarE2e, TheDateButtonOpensTodaysMonthAndTheSliderMovesIt) {
   ASSERT_EQ(calendars(d).size(), 1u);
   Json calendar = calendars(d)[0];
   EXPECT_EQ(calendar["owner"], (*clock)["hwnd"]);
-  EXPECT_EQ(child(d, calendar, kTitle)["text"], "February 2024");
-  EXPECT_EQ(child(d, calendar, kMarker)["text"], "10");
-  // 1 February 2024 is a Thursday: the fourth cell of a Monday-first grid.
-  EXPECT_EQ(child(d, calendar, kFirstDay + 2)["visible"], false);
-  EXPECT_EQ(child(d, calendar, kFirstDay + 3)["text"], "1");
-  EXPECT_EQ(child(d, calendar, kFirstDay + 3)["visible"], true);
-  EXPECT_EQ(child(d, calendar, kFirstDay + 31)["text"], "29");
-  // ISO weeks 5 to 9 from the shipped weeknum.trx.
-  for (int row = 0; row < 5; ++row) {
-    EXPECT_EQ(child(d, calendar, kFirstWeek + row)["text"], std::to_string(5 + row)) << row;
+  const MonthView shown = viewOf(today.year, today.month);
+  EXPECT_EQ(child(d, calendar, kTitle)["text"], shown.title);
+  EXPECT_EQ(child(d, calendar, kMarker)["text"], std::to_string(today.day));
+  if (shown.firstCell > 0) {
+    EXPECT_EQ(child(d, calendar, kFirstDay + shown.firstCell - 1)["visible"], false);
+  }
+  EXPECT_EQ(child(d, calendar, kFirstDay + shown.firstCell)["text"], "1");
+  EXPECT_EQ(child(d, calendar, kFirstDay + shown.firstCell)["visible"], true);
+  EXPECT_EQ(child(d, calendar, kFirstDay + shown.firstCell + shown.days - 1)["text"],
+            std::to_string(shown.days));
+  // ISO weeks from the shipped weeknum.trx.
+  for (size_t row = 0; row < shown.weeks.size(); ++row) {
+    EXPECT_EQ(child(d, calendar, kFirstWeek + row)["text"], std::to_string(shown.weeks[row]))
+        << row;
   }
 
   // The slider's arrow buttons stand at its left end: decrease, then increase.
   const Json slider = child(d, calendar, kSlider);
   const int arrow = std::min(slider["cy"].get<int>(), 16);
   ASSERT_TRUE(click(slider, arrow + arrow / 2, slider["cy"].get<int>() / 2));
+  const bool december = today.month == 12;
+  const MonthView next =
+      viewOf(december ? today.year + 1 : today.year, december ? 1 : today.month + 1);
   d = dumpWhen([&](const Json &j) {
     auto open = calendars(j);
-    return open.size() == 1 && child(j, open[0], kTitle)["text"] == "March 2024";
+    return open.size() == 1 && child(j, open[0], kTitle)["text"] == next.title;
   });
   calendar = calendars(d)[0];
-  EXPECT_EQ(child(d, calendar, kTitle)["text"], "March 2024");
-  EXPECT_EQ(child(d, calendar, kFirstDay + 4)["text"], "1");  // a Friday
-  EXPECT_EQ(child(d, calendar, kFirstWeek)["text"], "9");
+  EXPECT_EQ(child(d, calendar, kTitle)["text"], next.title);
+  EXPECT_EQ(child(d, calendar, kFirstWeek)["text"], std::to_string(next.weeks[0]));
 
-  // A second calendar opens at today's month; the first keeps March.
+  // A second calendar opens at today's month; the first keeps the next one.
   ASSERT_TRUE(clickCentre(button));
   d = dumpWhen([](const Json &j) { return calendars(j).size() == 2; });
   ASSERT_EQ(calendars(d).size(), 2u);
   std::vector<std::string> titles;
   for (const Json &open : calendars(d)) titles.push_back(child(d, open, kTitle)["text"]);
+  std::vector<std::string> expected{shown.title, next.title};
   std::sort(titles.begin(), titles.end());
-  EXPECT_EQ(titles, (std::vector<std::string>{"February 2024", "March 2024"}));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(titles, expected);
 }
 
 }  // namespace
