@@ -199,10 +199,10 @@ void fillGrid(const CalendarInstance &instance) {
         setText(yearDay, text);
       }
     }
-    // Rows 1 to 3 always hold days; their day-of-year cells are shown by the refresh.
-    const bool edgeRow = i < kGridColumns || i > 27;
-    if (edgeRow) show(cell, inMonth);
-    if (edgeRow || !dayOfYear) show(yearDay, dayOfYear && inMonth);
+    // Rows 1 to 3 always hold days.  Every day-of-year cell follows the setting, which may have
+    // changed since the last drawing without a refresh; show() touches only those that change.
+    if (i < kGridColumns || i > 27) show(cell, inMonth);
+    show(yearDay, dayOfYear && inMonth);
   }
 }
 

@@ -199,6 +199,17 @@ TEST_F(CalendarWindow, DayOfYearNumbersStandInEveryDayAndNoEmptyCell) {
   EXPECT_FALSE(visible(window, IDC_CAL_YEARDAYCELL + 30));
 }
 
+// A setting changed while the window is open (no refresh sent) takes effect at the next month.
+TEST_F(CalendarWindow, TheNextMonthShowsTheDayOfYearSettingAsItIsNow) {
+  const HWND window = open();
+  showDayOfYear = 1;
+  moveArm(window, 4);
+  for (int i = 0; i < 42; ++i) {
+    EXPECT_EQ(visible(window, IDC_CAL_YEARDAYCELL + i), i < 30) << i;  // April 1996: cells 0-29
+  }
+  EXPECT_EQ(text(window, IDC_CAL_YEARDAYCELL + 14), "106");
+}
+
 TEST_F(CalendarWindow, WithoutDayOfYearNoNumberIsEverVisible) {
   const HWND window = open();
   moveArm(window, 9);
