@@ -179,6 +179,14 @@ void applyAcceptedSetup(HWND clock) {
        child = WinQueryWindow(child, QW_NEXT)) {
     WinPostMsg(child, UM_REFRESH, MPVOID, MPVOID);
   }
+  // The open calendars, owned by the clock, show the new day-of-year and week-number settings.
+  for (HWND window = WinQueryWindow(HWND_DESKTOP, QW_TOP); window != NULLHANDLE;
+       window = WinQueryWindow(window, QW_NEXT)) {
+    if (WinQueryWindowUShort(window, QWS_ID) == ID_CALENDARWINDOW &&
+        WinQueryWindow(window, QW_OWNER) == clock) {
+      WinPostMsg(window, UM_REFRESH, MPVOID, MPVOID);
+    }
+  }
 }
 
 MRESULT clockDialogProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {

@@ -13,5 +13,6 @@
 MRESULT clockDialogProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2);
 
 // After an accepted setup dialog: prepares the calendar again, takes the options from the
-// configuration again and posts UM_REFRESH to every direct child of the clock window.
+// configuration again and posts UM_REFRESH to every direct child of the clock window and to
+// the calendar windows it owns.
 void applyAcceptedSetup(HWND clock);

@@ -412,6 +412,29 @@ TEST_F(ClockTest, TheDateButtonOpensACalendarEachTime) {
   }
 }
 
+// An accepted setup dialog reaches the open calendars: their day-of-year numbers appear.
+TEST_F(ClockTest, AnAcceptedSetupRefreshesTheOpenCalendars) {
+  open();
+  configEnvironment.dayOfYearEveryDay = 0;
+  applyAcceptedSetup(clock_);
+  WinSendMsg(clock_, WM_COMMAND, MPFROMSHORT(IDC_CLOCK_DATEBUTTON),
+             MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+  PmProcessPending(hab_);
+  HWND calendar = NULLHANDLE;
+  for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT)) {
+    if (WinQueryWindowUShort(w, QWS_ID) == ID_CALENDARWINDOW) calendar = w;
+  }
+  ASSERT_NE(calendar, NULLHANDLE);
+  const HWND dayOfYear = WinWindowFromID(calendar, 399 + 20);  // a cell of the third row
+  EXPECT_FALSE(WinIsWindowVisible(dayOfYear));
+  configEnvironment.dayOfYearEveryDay = 1;
+  applyAcceptedSetup(clock_);
+  PmProcessPending(hab_);
+  EXPECT_TRUE(WinIsWindowVisible(dayOfYear));
+  configEnvironment.dayOfYearEveryDay = 0;
+  WinDestroyWindow(calendar);
+}
+
 TEST_F(ClockTest, ButtonTwoOpensTheContextMenu) {
   open();
   HWND menu = record()->contextMenu;
