@@ -126,8 +126,8 @@ class SetupDialogTest : public DialogTest {
         WinSendMsg(control(kList), LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID));
   }
 
-  uint32_t run(std::deque<ModalSteps::Step> steps, HWND owner = HWND_DESKTOP) {
-    ModalSteps driver(hab_, std::move(steps));
+  uint32_t run(std::deque<tamzeltest::ModalSteps::Step> steps, HWND owner = HWND_DESKTOP) {
+    tamzeltest::ModalSteps driver(hab_, std::move(steps));
     return showConfigureDialog(owner, 0, kTitle);
   }
 };

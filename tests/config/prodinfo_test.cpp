@@ -29,7 +29,7 @@ class ProductInfoTest : public DialogTest {
 TEST_F(ProductInfoTest, LogoClosesAfterItsTimeOutOnTheLayersClock) {
   PmClockSet(kSomeMorning);
   bool openBefore = false, openJustBefore = false;
-  ModalSteps steps(hab_, {
+  tamzeltest::ModalSteps steps(hab_, {
                              [&] {
                                openBefore = WinIsWindowVisible(topLevel(kProductInfo));
                                PmClockAdvance(3999);
@@ -62,7 +62,7 @@ TEST_F(ProductInfoTest, WithoutTimeOutStaysUntilAgreed) {
   PmClockSet(kSomeMorning);
   for (const AnswerCase &c : cases) {
     bool openAfterAnHour = false;
-    ModalSteps steps(hab_, {[&] {
+    tamzeltest::ModalSteps steps(hab_, {[&] {
                        PmClockAdvance(3600 * 1000);
                        PmProcessPending(hab_);
                        openAfterAnHour = WinIsWindowVisible(topLevel(kProductInfo));
@@ -76,7 +76,7 @@ TEST_F(ProductInfoTest, WithoutTimeOutStaysUntilAgreed) {
 
 void answerAndWait(const std::function<void(HAB)> &answer) {
   HAB hab = WinInitialize(0);
-  ModalSteps steps(hab, {[&] { answer(hab); }});
+  tamzeltest::ModalSteps steps(hab, {[&] { answer(hab); }});
   showProductInfoDialog(HWND_DESKTOP, 0);
   std::fprintf(stderr, "the window closed without ending the program\n");
   std::exit(1);
@@ -94,7 +94,7 @@ TEST_F(ProductInfoTest, DisagreeingEndsTheProgramWithExitCode9) {
 
 TEST_F(ProductInfoTest, ShowsThePictureAndItsTextsCentredOnTheScreen) {
   const std::string dumpFile = folder_.file("windows.json").string();
-  ModalSteps steps(
+  tamzeltest::ModalSteps steps(
       hab_,
       {
           [&] {
