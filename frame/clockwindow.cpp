@@ -31,6 +31,7 @@ constexpr LONG kLabelSubclassLine = 770;
 constexpr LONG kZOrderLine = 936;
 constexpr LONG kRefreshEngineLine = 954;
 
+constexpr int32_t kLogoMs = 4000;
 constexpr ULONG kZOrderCheckMs = 5000;
 constexpr ULONG kTickMs = 1000;
 constexpr char kWindowKeyPrefix[] = "Tamzel";
@@ -60,7 +61,8 @@ HWND subclassControl(HWND window, ULONG id, BOOL (*install)(HWND), LONG missingL
 }
 
 MRESULT setUp(HWND window, MPARAM mp1, MPARAM mp2) {
-  // The product information shows here as a logo for 4000 ms unless suppressLogo is set.
+  // The product information shows as a logo first, closing itself after 4000 ms.
+  if (programSettings.suppressLogo == 0) showProductInfoDialog(window, kLogoMs);
   auto *data = static_cast<SmartWinData *>(PVOIDFROMMP(mp2));
   if (data == nullptr) {
     report(window, "Could not allocate Memory for Instance Data", kNoRecordLine);
@@ -113,9 +115,14 @@ MRESULT command(HWND window, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case IDM_CLOCK_ALARMSETUP:  // the alarm setup: showQuickSetupDialog, then rearmAlarmScheduler
       return MRFROMLONG(0);
-    case IDM_CLOCK_PREFERENCES:  // the setup dialog: showConfigureDialog, applyAcceptedSetup on 1
+    case IDM_CLOCK_PREFERENCES: {
+      const HWND help = data != nullptr ? data->helpInstance : NULLHANDLE;
+      const char *title = data != nullptr ? data->appName : programSettings.programTitle;
+      if ((showConfigureDialog(window, help, title) & 0xFFFF) == DID_OK) applyAcceptedSetup(window);
       return MRFROMLONG(0);
-    case IDM_CLOCK_ABOUT:  // the product information without time-out: showProductInfoDialog
+    }
+    case IDM_CLOCK_ABOUT:
+      showProductInfoDialog(window, 0);
       return MRFROMLONG(0);
     case IDM_CLOCK_CLOSE:
       WinDismissDlg(window, IDM_CLOCK_CLOSE);

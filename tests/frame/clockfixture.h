@@ -81,6 +81,7 @@ class ClockTest : public ::testing::Test {
     setZones(kZones);
     memset(&programSettings, 0, sizeof programSettings);
     strcpy(programSettings.programTitle, "Tamzel");
+    programSettings.suppressLogo = 1;  // the logo has a test of its own
     queryNationalSettings(&programSettings.nationalSettings);
     ASSERT_STREQ(programSettings.nationalSettings.tzAbbrev, "CET");
     ASSERT_EQ(programSettings.nationalSettings.iTime, 1);

@@ -378,8 +378,8 @@ TEST_F(ClockTest, AStoredPlaceOffTheScreenIsBroughtBackOntoIt) {
 
 TEST_F(ClockTest, CloseDismissesTheWindowAndOtherCommandsKeepIt) {
   open();
-  for (int id :
-       {IDC_CLOCK_DATEBUTTON, IDM_CLOCK_ALARMSETUP, IDM_CLOCK_PREFERENCES, IDM_CLOCK_ABOUT, 777}) {
+  // The setup dialog and the product information are modal; they have tests of their own.
+  for (int id : {IDC_CLOCK_DATEBUTTON, IDM_CLOCK_ALARMSETUP, 777}) {
     WinPostMsg(clock_, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   }
   PmProcessPending(hab_);
