@@ -43,33 +43,28 @@ bool convertsYear(int year) {
   return true;
 }
 
-// The years the C library converts form one span around the present; each end is found by
-// halving the distance to it.
+// The years the C library converts form one span around the present.
 struct YearSpan {
   int first;
   int last;
 };
 
+// The last year that converts on the way from a year that does to one that does not, found by
+// halving the distance between them.
+int lastConvertedYear(int good, int bad) {
+  while (good - bad > 1 || bad - good > 1) {
+    const int middle = good + (bad - good) / 2;
+    (convertsYear(middle) ? good : bad) = middle;
+  }
+  return good;
+}
+
 YearSpan convertedYears() {
   const struct tm now = today();
   const int present = std::clamp(now.tm_year + 1900, kWidestFirstYear, kWidestLastYear);
   YearSpan span{kWidestFirstYear, kWidestLastYear};
-  if (!convertsYear(span.first)) {
-    int good = present, bad = span.first;
-    while (good - bad > 1) {
-      const int middle = bad + (good - bad) / 2;
-      (convertsYear(middle) ? good : bad) = middle;
-    }
-    span.first = good;
-  }
-  if (!convertsYear(span.last)) {
-    int good = present, bad = span.last;
-    while (bad - good > 1) {
-      const int middle = good + (bad - good) / 2;
-      (convertsYear(middle) ? good : bad) = middle;
-    }
-    span.last = good;
-  }
+  if (!convertsYear(span.first)) span.first = lastConvertedYear(present, span.first);
+  if (!convertsYear(span.last)) span.last = lastConvertedYear(present, span.last);
   return span;
 }
 
