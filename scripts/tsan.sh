@@ -2,6 +2,8 @@
 # Builds Tamzel with ThreadSanitizer and runs every test under it (extra arguments go to ctest,
 # e.g. -R Alarm).  Races reported inside fontconfig, glib and pango, which are not built with
 # the sanitizer, are suppressed (tests/sanitizers/tsan.supp); any other report fails its test.
+# The few tests that cannot run under the sanitizer are left out, each with its reason, in
+# tests/sanitizers/tsan.exclude.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh build test
@@ -10,4 +12,5 @@ jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAMZEL_SANITIZE=thread -DTAMZEL_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 export TSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/tsan.supp second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 "$@"
+exclude=$(grep -v '^#' tests/sanitizers/tsan.exclude | grep -v '^$' | paste -sd '|')
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 -E "$exclude" "$@"
