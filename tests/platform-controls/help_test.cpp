@@ -107,6 +107,28 @@ TEST_F(HelpTest, DisplayHelpContentsAndUsingHelp) {
   EXPECT_EQ(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)), panels);
 }
 
+// The panel's text is drawn dark on the light field, below the title as well as in it.
+TEST_F(HelpTest, ThePanelTextIsDrawnBelowItsTitle) {
+  std::string path = (folder() / "short.hlp").string();
+  std::ofstream(path) << ".panel 100 Title\nWWWW WWWW WWWW\n";
+  ASSERT_NE(createFrom(path), 0u);
+  WinSendMsg(instance_, HM_DISPLAY_HELP, MPFROMSHORT(100), MPFROMSHORT(HM_RESOURCEID));
+  pump();
+  HWND view = WinWindowFromID(WinQueryActiveWindow(HWND_DESKTOP), 1);
+  RECTL r = rectOf(view);
+  LONG middle = (r.yBottom + r.yTop) / 2;
+  // Dark pixels in the upper half, outside the first text line (the title).
+  int dark = 0;
+  LONG lineTop = r.yTop - 30;  // below the margin and the title
+  for (LONG y = middle; y < lineTop; ++y)
+    for (LONG x = r.xLeft; x < r.xRight; ++x) {
+      POINTL p = onScreen(view, x, y);
+      ULONG rgb = PmQueryScreenPixel(p.x, p.y);
+      if (((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60) ++dark;
+    }
+  EXPECT_GT(dark, 20);
+}
+
 TEST_F(HelpTest, AMalformedLibraryKeepsTheReadablePanels) {
   std::string path = (folder() / "broken.hlp").string();
   std::ofstream(path) << ".panel 100 Clock\nThe clock.\n.panel nonsense\nlost text\n"

@@ -107,11 +107,10 @@ LONG pageSize(HWND hwnd) {
 }
 
 void paint(HWND hwnd, HelpText &t) {
-  RECTL update{};
-  HPS hps = WinBeginPaint(hwnd, 0, &update);
+  RECTL r{};
+  HPS hps = beginControlPaint(hwnd, &r);
   if (!hps) return;
   layout(hwnd, t, hps);
-  RECTL r = windowRect(hwnd);
   fillRect(hps, r, kWindowBackground);
   bevel(hps, r, false);
   LONG h = lineHeight(hps);
