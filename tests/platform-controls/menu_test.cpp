@@ -3,6 +3,9 @@
 // or a click outside without a command.
 #include "controlfixture.h"
 
+#include <set>
+#include <string>
+
 namespace {
 
 constexpr USHORT kMenuId = 140;
@@ -173,6 +176,43 @@ TEST_F(MenuTest, BadIdsAnswerTheFailureValue) {
   EXPECT_EQ(send(MM_INSERTITEM, MPFROMP(&itself), MPFROMP("Loop")), MIT_ERROR);
   EXPECT_EQ(WinLoadMenu(owner(), 0, 9999), 0u);
   EXPECT_FALSE(WinPopupMenu(HWND_DESKTOP, owner(), owner(), 0, 0, 0, 0));
+}
+
+// A menu taller than the screen runs in columns, so that every item is on the screen and can be
+// chosen; MIS_BREAK starts a column too.
+TEST_F(MenuTest, ALongMenuRunsInColumnsOnTheScreen) {
+  for (USHORT i = 0; i < 120; ++i) {
+    MENUITEM item{MIT_END, MIS_TEXT, 0, static_cast<USHORT>(1000 + i), 0, 0};
+    std::string text = "Zone " + std::to_string(i);
+    send(MM_INSERTITEM, MPFROMP(&item), MPFROMP(text.c_str()));
+  }
+  popup();
+  SWP swp{};
+  WinQueryWindowPos(menu_, &swp);
+  EXPECT_GE(swp.y, 0);
+  EXPECT_LE(swp.y + swp.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+  EXPECT_GT(swp.cx, 2 * 60);  // more than one column
+  // The last item lies in a column right of the first, at the height of an item of the first.
+  ASSERT_TRUE(send(MM_SELECTITEM, MPFROM2SHORT(1119, FALSE), 0));
+  key(VK_NEWLINE, 0, KC_VIRTUALKEY);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], 1119);
+
+  // Every item can be reached by the pointer: sweeping the menu highlights each one.
+  popup();
+  WinQueryWindowPos(menu_, &swp);
+  std::set<ULONG> reached;
+  for (LONG x = swp.x + 4; x < swp.x + swp.cx - 2; x += 20) {
+    for (LONG y = swp.y + 3; y < swp.y + swp.cy - 2; y += 7) {
+      PmInjectMouse(x, y, 0, PM_MOUSE_MOVE);
+      pump();
+      ULONG id = SHORT1FROMMR(send(MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE)));
+      if (id != 0xFFFF) reached.insert(id);
+    }
+  }
+  key(VK_ESC, 0, KC_VIRTUALKEY);
+  EXPECT_EQ(reached.size(), 120u + 5u);  // every item but the separator
+  EXPECT_TRUE(reached.count(1000) && reached.count(1119));
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ struct Menu {
   bool popped = false;  // shown by WinPopupMenu and not yet ended
   HWND focusBefore = 0;
   LONG itemHeight = 0;
+  LONG columnWidth = 0;  // of each column, from the widest item; 0 until first sized
 };
 
 Menu *menuOf(HWND hwnd) {
@@ -120,11 +121,34 @@ LONG heightOf(HWND hwnd, Menu &m, const Item &item) {
   return (item.style & MIS_SEPARATOR) ? scaled(kSeparatorHeight) : itemHeight(hwnd, m);
 }
 
+// Items run from the top down in columns: a new column starts with an item of style
+// MIS_BREAK, and wherever the next item would make the column taller than the screen, so that
+// a long menu (a large time zone table) stays wholly on the screen.
+struct Place {
+  LONG column;
+  LONG top;  // distance of the item's top from the top of the items
+};
+
+Place placeOf(HWND hwnd, Menu &m, size_t i) {
+  const LONG room = std::max<LONG>(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 4, 1);
+  Place place{0, 0};
+  for (size_t k = 0;; ++k) {
+    LONG height = heightOf(hwnd, m, m.items[k]);
+    bool breaks = (m.items[k].style & MIS_BREAK) || place.top + height > room;
+    if (k > 0 && place.top > 0 && breaks) place = Place{place.column + 1, 0};
+    if (k == i) return place;
+    place.top += height;
+  }
+}
+
 SIZEL menuSize(HWND hwnd, Menu &m) {
-  LONG width = 60, height = 4;
+  LONG width = 60, height = 0, columns = 1;
   HPS hps = WinGetPS(hwnd);
-  for (const Item &item : m.items) {
-    height += heightOf(hwnd, m, item);
+  for (size_t i = 0; i < m.items.size(); ++i) {
+    const Item &item = m.items[i];
+    Place place = placeOf(hwnd, m, i);
+    columns = std::max(columns, place.column + 1);
+    height = std::max(height, place.top + heightOf(hwnd, m, item));
     if (hps && !(item.style & MIS_SEPARATOR)) {
       LONG at = -1;
       width = std::max(width, textWidth(hps, shownText(item.text, at)) + scaled(kMarkWidth) +
@@ -132,23 +156,25 @@ SIZEL menuSize(HWND hwnd, Menu &m) {
     }
   }
   if (hps) WinReleasePS(hps);
-  return SIZEL{width + 4, height};
+  m.columnWidth = width;
+  return SIZEL{width * columns + 4, height + 4};
 }
 
-// The rectangle of item i in menu window coordinates (items run from the top down).
+// The rectangle of item i in menu window coordinates.
 RECTL itemRect(HWND hwnd, Menu &m, size_t i) {
   RECTL r = windowRect(hwnd);
-  LONG top = r.yTop - 2;
-  for (size_t k = 0; k < i; ++k) top -= heightOf(hwnd, m, m.items[k]);
-  return RECTL{r.xLeft + 2, top - heightOf(hwnd, m, m.items[i]), r.xRight - 2, top};
+  Place place = placeOf(hwnd, m, i);
+  LONG width = m.columnWidth > 0 ? m.columnWidth : r.xRight - r.xLeft - 4;
+  LONG left = r.xLeft + 2 + place.column * width;
+  LONG top = r.yTop - 2 - place.top;
+  return RECTL{left, top - heightOf(hwnd, m, m.items[i]), left + width, top};
 }
 
 LONG itemAt(HWND hwnd, Menu &m, POINTL p) {
-  RECTL r = windowRect(hwnd);
-  if (p.x < r.xLeft || p.x >= r.xRight) return -1;
   for (size_t i = 0; i < m.items.size(); ++i) {
     RECTL ir = itemRect(hwnd, m, i);
-    if (p.y >= ir.yBottom && p.y < ir.yTop) return static_cast<LONG>(i);
+    if (p.x >= ir.xLeft && p.x < ir.xRight && p.y >= ir.yBottom && p.y < ir.yTop)
+      return static_cast<LONG>(i);
   }
   return -1;
 }
