@@ -26,8 +26,12 @@ void hide(HWND window) {
 }
 
 // Shows the window on top of the others, so that a helper covered by another window comes
-// forward too.
-void show(HWND window) { WinSetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER); }
+// forward too, and starts its ticks anew: a text shown just before a tick still stays for a
+// whole tick.
+void show(HWND window) {
+  WinSetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER);
+  WinStartTimer(WinQueryAnchorBlock(window), window, ID_HELPER_TIMER, kTickMs);
+}
 
 MRESULT initialise(HWND window, MPARAM mp1, MPARAM mp2) {
   auto *data = static_cast<SmartWinData *>(PVOIDFROMMP(mp2));

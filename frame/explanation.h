@@ -3,7 +3,8 @@
 // cities of the shown zone, the start-up window (template 151) the moment of the start.  Both
 // are kept by the window keeper: they can be dragged and remember their places.
 //
-// A helper window counts down once every 5000 ms (timer 150).  Its countdown is 1 when it has
+// A helper window counts down once every 5000 ms (timer 150), counted from when it was last
+// shown.  Its countdown is 1 when it has
 // nothing to show (hidden; the pointer over the clock window does not bring it back), 0 when it
 // has a text (hidden at the next tick, shown again whenever the pointer moves over the clock
 // window) and n > 1 to stay visible for n - 1 more ticks.

@@ -143,6 +143,7 @@ void runClock(WindowedRun &run) {
 
   SWCNTRL entry{};
   entry.hwnd = run.clock;
+  entry.hwndIcon = WinLoadPointer(HWND_DESKTOP, 0, ID_ICON_PROGRAM);
   snprintf(entry.szSwtitle, sizeof entry.szSwtitle, "%s", settings.programTitle);
   WinAddSwitchEntry(&entry);
 

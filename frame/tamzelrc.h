@@ -43,14 +43,14 @@
 
 /* Private messages of the clock window and its controls (WM_USER, 4096, comes from pm/window.h).
  * The calendar window answers UM_REFRESH too. */
-#define UM_ALARM (WM_USER + 1) /* posted by the alarm scheduler: mp1 = the alarm's message text */
+#define UM_ALARM (WM_USER + 1)   /* posted by the alarm scheduler: mp1 = the alarm's message text */
 #define UM_REFRESH (WM_USER + 2) /* options or national settings changed */
-#define UM_INIT (WM_USER + 3) /* set-up of the clock engine and of the zone label */
+#define UM_INIT (WM_USER + 3)    /* set-up of the clock engine and of the zone label */
 #define UM_SELECTZONE (WM_USER + 4) /* to the engine: mp1 = zone number, 0 = local time */
 #define UM_HELPERTEXT (WM_USER + 6) /* mp1 = text or 0, low 16 bits of mp2 = display count */
-#define UM_ZONEMENU (WM_USER + 7) /* to the zone label: open the zone menu at the pointer */
-#define UM_QUERYZONE (WM_USER + 8) /* to the engine: answers the shown zone */
-#define UM_MOUSEOVER (WM_USER + 9) /* to the zone helper window: the pointer is over the clock */
+#define UM_ZONEMENU (WM_USER + 7)   /* to the zone label: open the zone menu at the pointer */
+#define UM_QUERYZONE (WM_USER + 8)  /* to the engine: answers the shown zone */
+#define UM_MOUSEOVER (WM_USER + 9)  /* to the zone helper window: the pointer is over the clock */
 
 /* ---- Helper windows (dialog templates 150 and 151, program) ---- */
 #define ID_ZONEHELPER 150
@@ -100,6 +100,9 @@
 #define ID_HELPPANEL_CALENDAR 300
 #define ID_HELPPANEL_SETUP 500
 #define ID_HELPPANEL_ALARMSETUP 650
+
+/* ---- The program's icon (window list) ---- */
+#define ID_ICON_PROGRAM 1
 
 /* ---- Pictures ---- */
 #define ID_BMP_QUICKTIME 1101  /* button of the alarm setup's quick-time menu */

@@ -12,6 +12,8 @@ extern const unsigned char tamzelpicture_alarmglobe[];
 extern const unsigned int tamzelpicture_alarmglobe_size;
 extern const unsigned char tamzelpicture_worldmap[];
 extern const unsigned int tamzelpicture_worldmap_size;
+extern const unsigned char tamzelpicture_tamzel_48[];
+extern const unsigned int tamzelpicture_tamzel_48_size;
 }
 
 namespace {
@@ -167,6 +169,10 @@ const PMHELPTABLEDEF kHelpTables[] = {
 const PMBITMAPDEF kBitmaps[] = {
     {ID_BMP_ALARMGLOBE, tamzelpicture_alarmglobe, tamzelpicture_alarmglobe_size},
     {ID_BMP_WORLDMAP, tamzelpicture_worldmap, tamzelpicture_worldmap_size},
+};
+
+const PMBITMAPDEF kPointers[] = {
+    {ID_ICON_PROGRAM, tamzelpicture_tamzel_48, tamzelpicture_tamzel_48_size},
 };
 
 const PMRESOURCES kResources = {

@@ -281,13 +281,17 @@ TEST_F(ClockTest, AnInitialZoneNotInTheTableShowsLocalTime) {
 TEST_F(ClockTest, AZoneChoiceShowsItsNameAndCitiesUntilTheNextTickAndOnPointerMoves) {
   open();
   EXPECT_FALSE(WinIsWindowVisible(zoneHelper_));
+  advance(3000);
   choose(3);
   EXPECT_EQ(shownZone(), 3u);
   EXPECT_EQ(text(IDC_CLOCK_TIME), " 06:06");
   ASSERT_TRUE(WinIsWindowVisible(zoneHelper_));
   EXPECT_EQ(textOf(WinWindowFromID(zoneHelper_, IDC_HELPER_TEXT)),
             "Japan Standard Time: Tokyo, Osaka");
-  advance(5000);
+  // It stays a whole tick, also when the choice came just before one.
+  advance(4000);
+  EXPECT_TRUE(WinIsWindowVisible(zoneHelper_));
+  advance(1000);
   EXPECT_FALSE(WinIsWindowVisible(zoneHelper_));
 
   // The pointer over the clock window brings it back until the next tick.

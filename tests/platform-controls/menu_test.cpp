@@ -1,10 +1,10 @@
 // Menus: templates with text items, separators, submenus and disabled items; item messages
 // with and without submenus; popup menus chosen by pointer and keys, and closed by Escape
 // or a click outside without a command.
-#include "controlfixture.h"
-
 #include <set>
 #include <string>
+
+#include "controlfixture.h"
 
 namespace {
 
