@@ -180,7 +180,7 @@ const PMRESOURCES kResources = {
     kMenus,      static_cast<USHORT>(sizeof kMenus / sizeof kMenus[0]),
     nullptr,     0,
     kBitmaps,    static_cast<USHORT>(sizeof kBitmaps / sizeof kBitmaps[0]),
-    nullptr,     0,
+    kPointers,   static_cast<USHORT>(sizeof kPointers / sizeof kPointers[0]),
     kHelpTables, static_cast<USHORT>(sizeof kHelpTables / sizeof kHelpTables[0]),
 };
 

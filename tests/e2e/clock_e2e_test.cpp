@@ -4,9 +4,12 @@
 // its context menu and "~Close" ends it with exit code 0 and keeps its place, the zone button's
 // menu switches the zone and the zone helper window shows the zone's name and cities, and a
 // fixed time under libfaketime gives the expected date button text.
+#include <gtest/gtest.h>
+
+// Xlib after GoogleTest: its None macro would break GoogleTest's own None.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
+#include <cairo.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -244,19 +247,36 @@ TEST_F(ClockOnXvfb, TheClockShowsTheRunningTimeInItsColoursUnderItsTitle) {
   EXPECT_GT(yellow, 20);
   EXPECT_GT(black, f.cx * f.cy / 2);
 
-  // In the window list under the program title, with its 48-pixel icon.
+  // In the window list under the program title, with the program's icon (the window manager
+  // would give it a default icon of its own otherwise).
   Display *c = display_->connection();
   const Window client = clientWindow();
   Atom type = None;
   int format = 0;
   unsigned long count = 0, remaining = 0;
   unsigned char *data = nullptr;
-  ASSERT_EQ(XGetWindowProperty(c, client, XInternAtom(c, "_NET_WM_ICON", False), 0, 2, False,
-                               XA_CARDINAL, &type, &format, &count, &remaining, &data),
+  ASSERT_EQ(XGetWindowProperty(c, client, XInternAtom(c, "_NET_WM_ICON", False), 0, 2 + 48 * 48,
+                               False, XA_CARDINAL, &type, &format, &count, &remaining, &data),
             Success);
-  ASSERT_EQ(count, 2u);
-  EXPECT_EQ(reinterpret_cast<unsigned long *>(data)[0], 48u);
-  EXPECT_EQ(reinterpret_cast<unsigned long *>(data)[1], 48u);
+  ASSERT_EQ(count, 2u + 48 * 48);
+  const auto *icon = reinterpret_cast<unsigned long *>(data);
+  EXPECT_EQ(icon[0], 48u);
+  EXPECT_EQ(icon[1], 48u);
+  cairo_surface_t *png = cairo_image_surface_create_from_png(
+      (fs::path(std::getenv("TAMZEL_TEST_SOURCE_DIR")) / "data/icons/tamzel-48.png").c_str());
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  const auto *pixels = reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(png));
+  const int stride = cairo_image_surface_get_stride(png) / 4;
+  int same = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      // Both alpha values agree (the property holds 32-bit values in longs, and unpremultiplied
+      // colours).
+      same += ((icon[2 + y * 48 + x] & 0xffffffffu) >> 24) == (pixels[y * stride + x] >> 24);
+    }
+  }
+  EXPECT_EQ(same, 48 * 48);
+  cairo_surface_destroy(png);
   XFree(data);
 }
 
