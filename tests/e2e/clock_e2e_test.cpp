@@ -35,6 +35,18 @@ using e2e::Process;
 using e2e::VirtualDisplay;
 using windowdump::Json;
 
+// clang's AddressSanitizer run time, linked into the program, deadlocks in its allocator when
+// libfaketime is preloaded: that build leaves the fixed-time test out.
+#if defined(__clang__) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFakeTimeWorks = false;
+#else
+constexpr bool kFakeTimeWorks = true;
+#endif
+#else
+constexpr bool kFakeTimeWorks = true;
+#endif
+
 constexpr uint32_t kClockGreen = 0x5fbf00;
 constexpr uint32_t kFieldYellow = 0xffff7f;
 // Central European time, with its summer time, as most users there have it.
@@ -163,9 +175,22 @@ class ClockOnXvfb : public ::testing::Test {
     return std::nullopt;
   }
 
-  // The X window of the clock: the one with the program title as its name.
+  // The X window of the clock: the one with the program title as its name.  Windows may go
+  // while the tree is walked (the program's own popups, the window manager's frames), so the
+  // errors that this gives are ignored meanwhile.
+  static int ignoreErrors(Display *, XErrorEvent *) { return 0; }
   Window clientWindow() {
     Display *c = display_->connection();
+    XSync(c, False);
+    auto previous = XSetErrorHandler(ignoreErrors);
+    struct Restore {
+      Display *c;
+      XErrorHandler handler;
+      ~Restore() {
+        XSync(c, False);
+        XSetErrorHandler(handler);
+      }
+    } restore{c, previous};
     std::function<Window(Window)> search = [&](Window w) -> Window {
       char *name = nullptr;
       bool match = XFetchName(c, w, &name) && name && std::string(name) == "Tamzel";
@@ -373,6 +398,7 @@ TEST_F(ClockOnXvfb, AFixedTimeUnderFaketimeGivesTheDateButtonText) {
   // stand between the test and the program, which is signalled for its dumps).
   const char *library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
   if (!fs::exists(library)) GTEST_SKIP() << "libfaketime is needed";
+  if (!kFakeTimeWorks) GTEST_SKIP() << "libfaketime and clang's AddressSanitizer do not mix";
   // 03:30 on 1 March 2024 in Central Europe: in New York it is still 29 February, a Thursday.
   start({"-ainit", "EST"}, {std::string("LD_PRELOAD=") + library, "FAKETIME=@2024-03-01 03:30:00"});
   EXPECT_EQ(text(IDC_CLOCK_DATEBUTTON), "Thu 29");
