@@ -115,11 +115,13 @@ class CalendarE2e : public ::testing::Test {
     }
     // g++'s sanitizer run time need not come first when libfaketime is preloaded.
     env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
-    // Its messages go to a file of the folder, shown when the test fails.
+    // Without the start-up logo; its messages go to a file of the folder, shown when the test
+    // fails.
     const fs::path here = fs::current_path();
     fs::current_path(folder_);
     app_ = std::make_unique<Process>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>program.err", program_}, env);
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" -glogo- 2>program.err", program_},
+        env);
     fs::current_path(here);
     ASSERT_TRUE(app_->started());
     // The dump answers SIGUSR1 only once the program runs its windows; before, the signal would
