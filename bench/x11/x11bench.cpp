@@ -2,8 +2,12 @@
 // wake-ups per minute while it shows a one-second timer, resident memory, and the time from
 // start to the first window mapped.  Both programs run one after the other on the same
 // private Xvfb.
-//   x11bench [--seconds N] [--program PATH [ARGS...]]
-// By default the program is e2eapp --clock beside this bench (build/bin/e2eapp).
+//   x11bench [--seconds N] [--digital] [--program PATH [ARGS...]]
+// By default the program is e2eapp --clock beside this bench (build/bin/e2eapp); --digital
+// compares with xclock's digital face (xclock -digital -update 1) instead of its analog one.
+// The program runs in the bench's current folder with the bench's environment (plus the
+// private display), so a clock program finds its data files and profile there:
+//   cd DATA && TAMZEL_USER_PROFILE=... x11bench --digital --program build/bin/tamzel
 
 #include <chrono>
 #include <cstdio>
@@ -107,10 +111,13 @@ double ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
 int main(int argc, char **argv) {
   int seconds = 20;
+  bool digital = false;
   std::vector<std::string> program;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
       seconds = std::max(1, std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--digital")) {
+      digital = true;
     } else if (!std::strcmp(argv[i], "--program")) {
       program.assign(argv + i + 1, argv + argc);
       break;
@@ -130,7 +137,9 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "x11bench: %s did not show a window or ended\n", program[0].c_str());
     return 1;
   }
-  if (!measure(display, {"xclock", "-update", "1"}, seconds, theirs)) {
+  std::vector<std::string> xclock{"xclock", "-update", "1"};
+  if (digital) xclock.insert(xclock.begin() + 1, "-digital");
+  if (!measure(display, xclock, seconds, theirs)) {
     std::fputs("x11bench: xclock did not show a window or ended\n", stderr);
     return 1;
   }
