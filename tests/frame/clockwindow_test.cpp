@@ -382,8 +382,9 @@ TEST_F(ClockTest, AStoredPlaceOffTheScreenIsBroughtBackOntoIt) {
 
 TEST_F(ClockTest, CloseDismissesTheWindowAndOtherCommandsKeepIt) {
   open();
-  // The setup dialog and the product information are modal; they have tests of their own.
-  for (int id : {IDC_CLOCK_DATEBUTTON, IDM_CLOCK_ALARMSETUP, 777}) {
+  // Commands that no dialog answers (the dialogs' own commands open them: their tests are the
+  // dialogs' own) reach the window keeper, which neither closes nor dismisses the window.
+  for (int id : {IDC_CLOCK_BORDERTOP, 777}) {
     WinPostMsg(clock_, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   }
   PmProcessPending(hab_);
