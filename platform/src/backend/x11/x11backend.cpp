@@ -243,15 +243,20 @@ PixelRect X11Backend::rootGeometry(Window xid) {
 bool X11Backend::isWindowShowing(HWND top) {
   NativeWindow *window = find(top);
   if (!window) return false;
-  XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display_, window->xid, &attributes) ||
-      attributes.map_state != IsViewable) {
-    finishRequests();
-    return false;
+  // A window that the events already show mapped and unobscured needs no question about its
+  // state (a round trip, which the clock would otherwise pay every five seconds).
+  const bool unobscured = window->visibility == VisibilityUnobscured;
+  if (!window->mapped || !unobscured) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window->xid, &attributes) ||
+        attributes.map_state != IsViewable) {
+      finishRequests();
+      return false;
+    }
   }
   // Without a compositing manager the server's own report of an unobscured window is exact;
   // every other case is decided from the stacking order and the geometry.
-  if (window->visibility == VisibilityUnobscured && !compositorRunning()) {
+  if (unobscured && !compositorRunning()) {
     finishRequests();
     return true;
   }

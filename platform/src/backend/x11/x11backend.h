@@ -124,10 +124,15 @@ class X11Backend final : public Backend {
   bool wmSupports(Atom hint);
   Window rootChildOf(Window xid);
   PixelRect rootGeometry(Window xid);
-  // Whether a manager holds its screen selection (WM_Sn, _NET_WM_CM_Sn).
-  bool selectionOwned(const char *prefix);
-  bool windowManagerRunning() { return selectionOwned("WM_S"); }
-  bool compositorRunning() { return selectionOwned("_NET_WM_CM_S"); }
+  // Whether a manager holds its screen selection: WM_Sn (a window manager) or _NET_WM_CM_Sn (a
+  // compositing manager).  With the XFixes extension the owners are followed through events,
+  // so the question costs no round trip (the clock asks every five seconds).
+  enum ManagerSelection { kWindowManager, kCompositor, kManagerSelections };
+  void followManagerSelections();
+  bool managerRunning(ManagerSelection which);
+  bool windowManagerRunning() { return managerRunning(kWindowManager); }
+  bool compositorRunning() { return managerRunning(kCompositor); }
+  void onSelectionOwner(const XEvent &event);
   void finishRequests();
 
   // Event handlers; each takes the event and the sink to report to.
@@ -155,6 +160,9 @@ class X11Backend final : public Backend {
   Colormap colormap_;
   Atoms atoms_;
   Window leader_ = None;  // unmapped: client leader, selection owner and requestor
+  Atom managerAtoms_[kManagerSelections] = {};
+  bool managerOwned_[kManagerSelections] = {};
+  int fixesEventBase_ = -1;  // -1: the server has no XFixes, each question asks the server
   std::unique_ptr<Clipboard> clipboard_;
   GC gc_ = nullptr;
   XIM im_ = nullptr;

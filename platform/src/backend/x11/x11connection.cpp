@@ -118,6 +118,7 @@ X11Backend::X11Backend(Display *display, Visual *visual, int depth, Colormap col
   attributes.event_mask = PropertyChangeMask;
   leader_ = XCreateWindow(display_, root_, -1, -1, 1, 1, 0, depth_, InputOutput, visual_,
                           CWColormap | CWEventMask | CWBorderPixel, &attributes);
+  followManagerSelections();
   clipboard_ = std::make_unique<Clipboard>(display_, leader_, atoms_);
   gc_ = XCreateGC(display_, leader_, 0, nullptr);
 

@@ -4,6 +4,7 @@
 // pings, the clipboard's requests).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -26,6 +27,10 @@ void X11Backend::dispatchEvents(EventSink &sink) {
     // input method's own key events, which carry composed text with keycode 0, are not sent.
     if ((event.type == KeyPress || event.type == KeyRelease) && event.xkey.send_event) continue;
     if (XFilterEvent(&event, None)) continue;
+    if (fixesEventBase_ >= 0 && event.type == fixesEventBase_ + XFixesSelectionNotify) {
+      onSelectionOwner(event);
+      continue;
+    }
     switch (event.type) {
       case Expose:
         onExpose(event.xexpose);

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,10 +84,41 @@ bool X11Backend::wmSupports(Atom hint) {
   return found;
 }
 
-bool X11Backend::selectionOwned(const char *prefix) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%s%d", prefix, screen_);
-  return XGetSelectionOwner(display_, XInternAtom(display_, name, False)) != None;
+void X11Backend::followManagerSelections() {
+  const char *const prefixes[kManagerSelections] = {"WM_S", "_NET_WM_CM_S"};
+  for (int i = 0; i < kManagerSelections; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%d", prefixes[i], screen_);
+    managerAtoms_[i] = XInternAtom(display_, name, False);
+  }
+  int errorBase = 0, major = 5, minor = 0;
+  if (!XFixesQueryExtension(display_, &fixesEventBase_, &errorBase) ||
+      !XFixesQueryVersion(display_, &major, &minor)) {
+    fixesEventBase_ = -1;
+    return;
+  }
+  // Listen first, then ask: a change in between arrives as an event.
+  for (int i = 0; i < kManagerSelections; ++i) {
+    XFixesSelectSelectionInput(display_, root_, managerAtoms_[i],
+                               XFixesSetSelectionOwnerNotifyMask |
+                                   XFixesSelectionWindowDestroyNotifyMask |
+                                   XFixesSelectionClientCloseNotifyMask);
+    managerOwned_[i] = XGetSelectionOwner(display_, managerAtoms_[i]) != None;
+  }
+}
+
+bool X11Backend::managerRunning(ManagerSelection which) {
+  if (fixesEventBase_ < 0) return XGetSelectionOwner(display_, managerAtoms_[which]) != None;
+  return managerOwned_[which];
+}
+
+void X11Backend::onSelectionOwner(const XEvent &event) {
+  const auto &notify = reinterpret_cast<const XFixesSelectionNotifyEvent &>(event);
+  for (int i = 0; i < kManagerSelections; ++i) {
+    if (notify.selection == managerAtoms_[i]) {
+      managerOwned_[i] = notify.subtype == XFixesSetSelectionOwnerNotify && notify.owner != None;
+    }
+  }
 }
 
 void X11Backend::setTitle(HWND top, const char *title) {
