@@ -166,6 +166,30 @@ TEST_F(MenuTest, PopupFlagValuesTheCallersUse) {
   EXPECT_EQ(commands[0], 144);
 }
 
+// A click of button 2 (its release where it was pressed) opens the menu and leaves it open,
+// also when the menu, kept on the screen, lies under the pointer; a click on an item then
+// chooses it.
+TEST_F(MenuTest, AClickOfButton2LeavesThePopupOpen) {
+  const LONG x = 300, y = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 20;
+  PmInjectMouse(x, y, 0, PM_MOUSE_MOVE);
+  PmInjectMouse(x, y, 2, PM_MOUSE_DOWN);
+  ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, owner(), menu_, x, y, 0, 0x2D6));
+  pump();
+  SWP swp{};
+  WinQueryWindowPos(menu_, &swp);
+  ASSERT_LT(swp.y, y) << "the menu lies under the pointer";
+  PmInjectMouse(x, y, 2, PM_MOUSE_UP);
+  pump();
+  EXPECT_TRUE(commands.empty());
+  EXPECT_TRUE(WinIsWindowVisible(menu_));
+  const POINTL close = itemPoint(3);
+  PmInjectMouse(close.x, close.y, 0, PM_MOUSE_MOVE);
+  PmInjectClick(close.x, close.y, 1);
+  pump();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], 144);
+}
+
 TEST_F(MenuTest, BadIdsAnswerTheFailureValue) {
   char buffer[8] = {};
   EXPECT_EQ(send(MM_QUERYITEMTEXT, MPFROM2SHORT(5555, sizeof buffer), MPFROMP(buffer)), 0);

@@ -41,6 +41,10 @@ struct Menu {
   HWND parentMenu = 0;  // the menu holding this one as a submenu
   ULONG popupFlags = 0;
   bool popped = false;  // shown by WinPopupMenu and not yet ended
+  // Opened by a press of button 2 that is still held where it was pressed: its release there
+  // chooses nothing, so that a click (press and release) leaves the menu open.
+  bool heldAtPress = false;
+  POINTL pressedAt{0, 0};
   HWND focusBefore = 0;
   LONG itemHeight = 0;
   LONG columnWidth = 0;  // of each column, from the widest item; 0 until first sized
@@ -367,6 +371,15 @@ MRESULT onPointer(HWND root, Menu &rootMenu, ULONG msg, MPARAM mp1) {
   bool down = msg == WM_BUTTON1DOWN || msg == WM_BUTTON2DOWN;
   bool up = msg == WM_BUTTON1UP || msg == WM_BUTTON2UP;
   int button = (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1UP) ? 1 : 2;
+  if (rootMenu.heldAtPress) {
+    const bool moved = p.x != rootMenu.pressedAt.x || p.y != rootMenu.pressedAt.y;
+    if (down || moved || (up && button != 2)) {
+      rootMenu.heldAtPress = false;
+    } else if (up) {
+      rootMenu.heldAtPress = false;
+      return MRFROMLONG(TRUE);
+    }
+  }
   if (!over) {
     if (down) endPopup(root, nullptr, true);
     return MRFROMLONG(TRUE);
@@ -680,6 +693,8 @@ PMAPI BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, 
   if (hwndOwner) WinSetOwner(hwndMenu, hwndOwner);
   m->parentMenu = 0;
   m->popupFlags = fs;
+  m->heldAtPress = (fs & PU_MOUSEBUTTON2DOWN) != 0;
+  if (m->heldAtPress) WinQueryPointerPos(HWND_DESKTOP, &m->pressedAt);
   m->hilite = -1;
   POINTL at{x, y};
   if (hwndParent && hwndParent != HWND_DESKTOP)
