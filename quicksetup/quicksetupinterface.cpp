@@ -1,32 +1,22 @@
-// The entry points of the alarm setup library: the alarms' profile storage ("AlarmData", the
+// The entry points of the alarm setup library: loading the stored alarms ("AlarmData", the
 // 1008 bytes of glbAlarmCntl), this library's command line options, reading one alarm and
-// switching a once-alarm off after it has rung.
+// switching a once-alarm off after it has rung.  The alarm setup dialog's entry point is in
+// quicksetup.cpp.
 #include "quicksetupinterface.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "alarmstorage.h"
 #include "commondata.h"
 #include "errorreport.h"
-#include "pm/profile.h"
 #include "pm/window.h"
+#include "quicksetup.h"
 
 namespace {
 
-constexpr const char *kAlarmKey = "AlarmData";
-
 // The title under which resetOneTimeAlarm, which is called without one, writes the alarms.
 char programTitle[64];
-
-// A stored record from elsewhere may lack the terminators that the text fields promise, or
-// hold a mode that means nothing: such an alarm is taken as off, so that it never rings.
-void mendStoredAlarms() {
-  for (AlarmEntry &entry : glbAlarmCntl) {
-    if (entry.alarmMode > ALARM_ONCE) entry.alarmMode = ALARM_OFF;
-    entry.alarmMessage[sizeof entry.alarmMessage - 1] = '\0';
-    entry.soundFile[sizeof entry.soundFile - 1] = '\0';
-  }
-}
 
 bool isOptionOfGroup(const char *arg, char group) {
   return (arg[0] == '-' || arg[0] == '/') && arg[1] == group;
@@ -43,11 +33,7 @@ int32_t installQuickSetupSubsystem(const char *title) {
   copyText(programTitle, sizeof programTitle, title);
 
   std::memset(glbAlarmCntl, 0, sizeof glbAlarmCntl);
-  ULONG size = sizeof glbAlarmCntl;
-  const BOOL read = PrfQueryProfileData(HINI_USERPROFILE, title, kAlarmKey, glbAlarmCntl, &size);
-  if (!read) std::memset(glbAlarmCntl, 0, sizeof glbAlarmCntl);
-  mendStoredAlarms();
-  return read ? 1 : 0;
+  return readStoredAlarms(title, glbAlarmCntl) ? 1 : 0;
 }
 
 int32_t configureQuickSetupParam(int argc, char *const argv[]) {
@@ -78,8 +64,6 @@ char *configureAlarm(uint32_t alarmIndex, uint32_t *alarmTime, uint16_t *alarmMo
 int32_t resetOneTimeAlarm(uint32_t alarmIndex) {
   if (alarmIndex >= ALARM_COUNT || glbAlarmCntl[alarmIndex].alarmMode != ALARM_ONCE) return 0;
   glbAlarmCntl[alarmIndex].alarmMode = ALARM_OFF;
-  return PrfWriteProfileData(HINI_USERPROFILE, programTitle, kAlarmKey, glbAlarmCntl,
-                             sizeof glbAlarmCntl)
-             ? 1
-             : 0;
+  keepOnceAlarmOff(alarmIndex);
+  return writeStoredAlarms(programTitle, glbAlarmCntl) ? 1 : 0;
 }

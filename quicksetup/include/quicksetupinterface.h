@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "pm/types.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -20,6 +22,14 @@ QUICKSETUP_API int32_t installQuickSetupSubsystem(const char *programTitle);
 /* Reads this library's options ("-gdiag[+-]") from argv[1] on.  Answers 1 when every argument
  * was looked at, 0 when the scan stopped early. */
 QUICKSETUP_API int32_t configureQuickSetupParam(int argc, char *const argv[]);
+
+/* Runs the alarm setup dialog modally over its owner; helpInstance is the help instance of the
+ * program (help panel 650 comes from its help table), programTitle the profile application
+ * name.  Answers 0 after "Accept" (the three alarms are stored), 1 after "Cancel" (glbAlarmCntl
+ * holds the stored alarms again) and 0xFFFF (DID_ERROR) when the dialog could not be created.
+ * The caller then hands glbAlarmCntl to whatever rings the alarms, whatever the answer. */
+QUICKSETUP_API uint16_t showQuickSetupDialog(HWND owner, HWND helpInstance,
+                                             const char *programTitle);
 
 /* Copies alarm alarmIndex (0 to 2) out: its time in milliseconds after midnight as stored,
  * its mode, its message (message holds at least 66 bytes), its sound-given flag, and as the

@@ -79,6 +79,7 @@ int main(int argc, char **argv) {
 
   bind(qs, "installQuickSetupSubsystem");
   bind(qs, "configureQuickSetupParam");
+  bind(qs, "showQuickSetupDialog");
   bind(qs, "configureAlarm");
   int32_t (*resetByName)(uint32_t) = (int32_t(*)(uint32_t))bind(qs, "resetOneTimeAlarm");
   if (resetByName != NULL && resetByName(1) != 0) {

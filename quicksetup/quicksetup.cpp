@@ -1,0 +1,390 @@
+// The alarm setup dialog: the three alarms of glbAlarmCntl in one modal window (template 650).
+// The value set picks the alarm shown; switching to another stores the shown one into the
+// table first.  "Accept" stores the shown alarm and writes the whole table to the profile,
+// "Cancel" reads the stored table back.  The "Off" button is subclassed so that every change of
+// its check, by the user or by the program, enables or disables the alarm's other controls; the
+// hour spin button is subclassed to own the quick-time menu.
+#include "quicksetup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "alarmstorage.h"
+#include "commondata.h"
+#include "errorreport.h"
+#include "messagelist.h"
+#include "pm/pm.h"
+#include "quicksetupinterface.h"
+#include "quicksetuplogic.h"
+#include "smartwin.h"
+#include "tamzelqsrc.h"
+
+namespace {
+
+constexpr const char *kModule = "quicksetup";
+constexpr const char *kLibraryName = "tamzelqs";
+constexpr const char *kSoundMask = "*.wav";
+constexpr const char *kAlarmNumbers[] = {"1", "2", "3"};
+constexpr SHORT kMessageLimit = 50;
+constexpr SHORT kSoundLimit = 258;
+constexpr USHORT kAccepted = 0;
+constexpr USHORT kCancelled = 1;
+
+constexpr LONG kNoMemoryLine = 94;
+constexpr LONG kNoModuleLine = 100;
+constexpr LONG kNoDialogLine = 107;
+constexpr LONG kNoInstanceLine = 152;
+constexpr LONG kNoMenuLine = 203;
+constexpr LONG kNoSpinLine = 210;
+constexpr LONG kNoValueSetLine = 221;
+constexpr LONG kNoOffButtonLine = 257;
+constexpr LONG kNoSubclassLine = 259;
+constexpr LONG kReadOnOpenLine = 280;
+constexpr LONG kWriteOnAcceptLine = 319;
+constexpr LONG kReadOnCancelLine = 337;
+
+// Popup flags: keyboard and button 1, constrained to the screen; from a press of button 2 also
+// that button, the menu being open while it is held.
+constexpr ULONG kQuickMenuFlags = 0x246;
+constexpr ULONG kQuickMenuFlagsButton2 = 0x2D6;
+
+// State of the library, shared by successive openings of the dialog.
+uint32_t shownAlarm = 0;
+HWND quickTimeMenu = NULLHANDLE;
+PFNWP spinButtonProc = nullptr;
+PFNWP radioButtonProc = nullptr;
+// The table as the dialog found it, for a Cancel that cannot read the profile back: with no
+// record stored yet, the edits must go all the same.
+AlarmControl alarmsAtOpening;
+// True while the dialog selects the shown alarm itself, which is no choice of the user's.
+bool selectingShownAlarm = false;
+
+// The places of the Tab key, in order.  The mode buttons are one place, at the checked one.
+constexpr ULONG kTabPlaces[] = {IDC_QS_ALARMS,  IDC_QS_OFF,       IDC_QS_HOUR,  IDC_QS_MINUTE,
+                                IDC_QS_AMPM,    IDC_QS_QUICKTIME, IDC_QS_SOUND, IDC_QS_FIND,
+                                IDC_QS_MESSAGE, DID_OK,           DID_CANCEL};
+
+SmartWinData *instanceOf(HWND dialog) {
+  return static_cast<SmartWinData *>(WinQueryWindowPtr(dialog, QWL_USER));
+}
+
+const char *titleOf(HWND dialog) {
+  const SmartWinData *instance = instanceOf(dialog);
+  return instance != nullptr ? instance->appName : "";
+}
+
+HWND dialogOf(HWND control) { return WinQueryWindow(control, QW_PARENT); }
+
+void centreOnScreen(HWND dialog) {
+  SWP swp{};
+  WinQueryWindowPos(dialog, &swp);
+  const LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
+  const LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
+  WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE);
+}
+
+bool isWithin(HWND window, HWND ancestor) {
+  for (; window != NULLHANDLE; window = WinQueryWindow(window, QW_PARENT))
+    if (window == ancestor) return true;
+  return false;
+}
+
+bool isChecked(HWND button) {
+  return LONGFROMMR(WinSendMsg(button, BM_QUERYCHECK, MPVOID, MPVOID)) == 1;
+}
+
+// The window of a Tab place: for the mode buttons the checked one.
+HWND placeWindow(HWND dialog, ULONG id) {
+  if (id != IDC_QS_OFF) return WinWindowFromID(dialog, id);
+  for (ULONG mode = IDC_QS_OFF; mode <= IDC_QS_ONCE; ++mode)
+    if (isChecked(WinWindowFromID(dialog, mode))) return WinWindowFromID(dialog, mode);
+  return WinWindowFromID(dialog, IDC_QS_OFF);
+}
+
+bool holdsFocus(HWND dialog, ULONG id, HWND focus) {
+  if (id != IDC_QS_OFF) return isWithin(focus, WinWindowFromID(dialog, id));
+  for (ULONG mode = IDC_QS_OFF; mode <= IDC_QS_ONCE; ++mode)
+    if (focus == WinWindowFromID(dialog, mode)) return true;
+  return false;
+}
+
+// Tab and Shift+Tab go from place to place, passing over the disabled ones.
+void moveTab(HWND dialog, bool backwards) {
+  constexpr int count = sizeof kTabPlaces / sizeof kTabPlaces[0];
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  int at = backwards ? 0 : count - 1;
+  for (int i = 0; i < count; ++i)
+    if (holdsFocus(dialog, kTabPlaces[i], focus)) at = i;
+  for (int step = 1; step <= count; ++step) {
+    const int next = (at + (backwards ? count - step : step)) % count;
+    const HWND window = placeWindow(dialog, kTabPlaces[next]);
+    if (WinIsWindowEnabled(window) && WinIsWindowVisible(window)) {
+      WinSetFocus(HWND_DESKTOP, window);
+      return;
+    }
+  }
+}
+
+// Fills the quick-time menu after its "Escape" item.
+void fillQuickTimeMenu(HWND spin) {
+  fillQuickTimes();
+  if (quickTimeMenu == NULLHANDLE) return;
+  WinEnableWindowUpdate(spin, FALSE);
+  for (int item = 0; item < QUICK_TIME_COUNT; ++item) {
+    char text[32];
+    formatQuickTime(item, text, sizeof text);
+    MENUITEM entry{};
+    entry.iPosition = MIT_END;
+    entry.afStyle = MIS_TEXT;
+    entry.id = static_cast<USHORT>(item);
+    WinSendMsg(quickTimeMenu, MM_INSERTITEM, MPFROMP(&entry), MPFROMP(text));
+  }
+  WinEnableWindowUpdate(spin, TRUE);
+}
+
+// Opens the quick-time menu at the pointer, or for the keyboard at the quick-time button, with
+// "Escape" highlighted so that Enter leaves it without effect.
+void popUpQuickTimeMenu(HWND spin, bool atPointer, ULONG flags) {
+  if (quickTimeMenu == NULLHANDLE) return;
+  POINTL at{0, 0};
+  if (atPointer) {
+    WinQueryMsgPos(WinQueryAnchorBlock(spin), &at);
+  } else {
+    WinMapWindowPoints(WinWindowFromID(dialogOf(spin), IDC_QS_QUICKTIME), HWND_DESKTOP, &at, 1);
+  }
+  WinPopupMenu(HWND_DESKTOP, spin, quickTimeMenu, at.x, at.y, 1, flags);
+  WinSendMsg(quickTimeMenu, MM_SELECTITEM, MPFROM2SHORT(IDM_QUICKTIME_ESCAPE, FALSE),
+             MPFROM2SHORT(0, FALSE));
+}
+
+// A quick-time value as a time of day in seconds: a negative one counts from now (the
+// seconds of now left out).
+uint32_t timeOfQuickValue(LONG value) {
+  if (value > 0) return static_cast<uint32_t>(value);
+  DATETIME now{};
+  DosGetDateTime(&now);
+  return static_cast<uint32_t>(now.hours * 3600 + now.minutes * 60 - value);
+}
+
+void readBackStoredAlarms(HWND dialog) {
+  if (!readStoredAlarms(titleOf(dialog), glbAlarmCntl)) {
+    reportInternalError(WinQueryAnchorBlock(dialog), "could not get profile data ", kModule,
+                        kReadOnCancelLine);
+    std::memcpy(glbAlarmCntl, alarmsAtOpening, sizeof glbAlarmCntl);
+  }
+}
+
+void accept(HWND dialog) {
+  storeAlarmEntry(dialog, shownAlarm);
+  if (!writeStoredAlarms(titleOf(dialog), glbAlarmCntl)) {
+    reportInternalError(WinQueryAnchorBlock(dialog), "could not read profile data ", kModule,
+                        kWriteOnAcceptLine);
+  }
+  WinDismissDlg(dialog, kAccepted);
+}
+
+void findSoundFile(HWND dialog) {
+  char path[ALARM_SOUND_FILE_SIZE];
+  if (!selectSoundFile(dialog, IDS_SELECTSOUNDFILE, kSoundMask, path)) return;
+  std::memcpy(glbAlarmCntl[shownAlarm].soundFile, path, sizeof path);
+  WinSetDlgItemText(dialog, IDC_QS_SOUND, path);
+}
+
+bool subclass(HWND control, PFNWP proc, PFNWP *previous) {
+  const PFNWP old = control != NULLHANDLE ? WinSubclassWindow(control, proc) : nullptr;
+  if (old == nullptr) return false;
+  *previous = old;
+  return true;
+}
+
+void initialise(HWND dialog, SmartWinData *instance) {
+  const HAB hab = WinQueryAnchorBlock(dialog);
+  if (instance == nullptr) {
+    reportInternalError(hab, "Could not allocate Memory for Instance Data", kModule,
+                        kNoInstanceLine);
+  }
+  WinSetWindowPtr(dialog, QWL_USER, instance);
+  shownAlarm = 0;
+  centreOnScreen(dialog);
+
+  const LONG lastHour = nationalSettings.iTime == 1 ? 23 : 12;
+  WinSendDlgItemMsg(dialog, IDC_QS_HOUR, SPBM_SETLIMITS, MPFROMLONG(lastHour), MPFROMLONG(0));
+  WinSendDlgItemMsg(dialog, IDC_QS_HOUR, SPBM_SETTEXTLIMIT, MPFROMSHORT(2), MPVOID);
+  WinSendDlgItemMsg(dialog, IDC_QS_MINUTE, SPBM_SETLIMITS, MPFROMLONG(59), MPFROMLONG(0));
+  WinSendDlgItemMsg(dialog, IDC_QS_MINUTE, SPBM_SETTEXTLIMIT, MPFROMSHORT(2), MPVOID);
+
+  quickTimeMenu = WinLoadMenu(dialog, instance != nullptr ? instance->resourceModule : NULLHANDLE,
+                              ID_QUICKTIMEMENU);
+  if (quickTimeMenu == NULLHANDLE) {
+    reportInternalError(hab, "Contex menu could not be loaded", kModule, kNoMenuLine);
+  }
+  const HWND hourSpin = WinWindowFromID(dialog, IDC_QS_HOUR);
+  if (!subclass(hourSpin, hourSpinProc, &spinButtonProc)) {
+    reportInternalError(hab, "Getting spin button handle failed", kModule, kNoSpinLine);
+  } else {
+    WinSendMsg(hourSpin, UM_INITQUICKMENU, MPFROMHWND(quickTimeMenu),
+               MPFROMHWND(WinWindowFromID(dialog, IDC_QS_MINUTE)));
+  }
+
+  const HWND alarms = WinWindowFromID(dialog, IDC_QS_ALARMS);
+  if (alarms == NULLHANDLE) {
+    reportInternalError(hab, "Getting value set handle failed", kModule, kNoValueSetLine);
+  }
+  for (USHORT row = 1; row <= ALARM_COUNT; ++row)
+    WinSendMsg(alarms, VM_SETITEM, MPFROM2SHORT(row, 1), MPFROMP(kAlarmNumbers[row - 1]));
+
+  const HWND message = WinWindowFromID(dialog, IDC_QS_MESSAGE);
+  WinSendMsg(message, EM_SETTEXTLIMIT, MPFROMSHORT(kMessageLimit), MPVOID);
+  loadMessageList(message);
+  WinSendDlgItemMsg(dialog, IDC_QS_SOUND, EM_SETTEXTLIMIT, MPFROMSHORT(kSoundLimit), MPVOID);
+
+  const HWND offButton = WinWindowFromID(dialog, IDC_QS_OFF);
+  if (offButton == NULLHANDLE) {
+    reportInternalError(hab, "Getting Checkbox handle failed", kModule, kNoOffButtonLine);
+  } else if (!subclass(offButton, offButtonProc, &radioButtonProc)) {
+    reportInternalError(hab, "Getting sub class wnd proc failed", kModule, kNoSubclassLine);
+  }
+  // No mode is checked yet, so none is "Off": the alarm's controls start as for an alarm that
+  // is on, and checking "Off" disables them.
+  enableAlarmControls(dialog, true);
+
+  WinSendDlgItemMsg(dialog, IDC_QS_AMPM, VM_SETITEM, MPFROM2SHORT(1, 1), MPFROMP("AM"));
+  WinSendDlgItemMsg(dialog, IDC_QS_AMPM, VM_SETITEM, MPFROM2SHORT(1, 2), MPFROMP("PM"));
+
+  if (!readStoredAlarms(titleOf(dialog), glbAlarmCntl)) {
+    reportInternalError(hab, "could not get profile data ", kModule, kReadOnOpenLine);
+  }
+  std::memcpy(alarmsAtOpening, glbAlarmCntl, sizeof alarmsAtOpening);
+  showAlarmEntry(dialog, 0);
+  // The value set shows which alarm the controls hold.
+  selectingShownAlarm = true;
+  WinSendMsg(alarms, VM_SELECTITEM, MPFROM2SHORT(1, 1), MPVOID);
+  selectingShownAlarm = false;
+}
+
+}  // namespace
+
+MRESULT offButtonProc(HWND button, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == BM_SETCHECK) enableAlarmControls(dialogOf(button), SHORT1FROMMP(mp1) == 0);
+  return radioButtonProc(button, msg, mp1, mp2);
+}
+
+MRESULT hourSpinProc(HWND spin, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case UM_INITQUICKMENU:
+      WinSetWindowPtr(spin, QWL_USER, PVOIDFROMMP(mp2));
+      quickTimeMenu = HWNDFROMMP(mp1);
+      fillQuickTimeMenu(spin);
+      return 0;
+    case UM_SETALARMTIME: {
+      const uint32_t time = timeOfQuickValue(LONGFROMMP(mp1));
+      const HWND minuteSpin = reinterpret_cast<uintptr_t>(WinQueryWindowPtr(spin, QWL_USER));
+      if (minuteSpin != NULLHANDLE) showClockTime(spin, minuteSpin, time);
+      return 0;
+    }
+    case UM_QUICKMENU:
+      popUpQuickTimeMenu(spin, LONGFROMMP(mp1) != FALSE, kQuickMenuFlags);
+      return MRFROMLONG(1);
+    case WM_BUTTON2DOWN:
+      popUpQuickTimeMenu(spin, true, kQuickMenuFlagsButton2);
+      return MRFROMLONG(1);
+    case WM_COMMAND: {
+      const USHORT item = SHORT1FROMMP(mp1);
+      if (item != IDM_QUICKTIME_ESCAPE && item < QUICK_TIME_COUNT) {
+        WinPostMsg(spin, UM_SETALARMTIME, MPFROMLONG(quickTimes[item]), MPVOID);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return spinButtonProc(spin, msg, mp1, mp2);
+}
+
+MRESULT quickSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      initialise(dialog, static_cast<SmartWinData *>(PVOIDFROMMP(mp2)));
+      return MRFROMLONG(FALSE);
+    case WM_CONTROL:
+      if (SHORT1FROMMP(mp1) == IDC_QS_ALARMS && SHORT2FROMMP(mp1) == VN_SELECT &&
+          !selectingShownAlarm) {
+        WinPostMsg(dialog, UM_SELECTALARM, mp2, MPVOID);
+      }
+      return 0;
+    case UM_SELECTALARM: {
+      const USHORT row = SHORT1FROMMP(mp1);
+      if (row < 1 || row > ALARM_COUNT) return 0;
+      storeAlarmEntry(dialog, shownAlarm);
+      shownAlarm = row - 1u;
+      showAlarmEntry(dialog, shownAlarm);
+      return 0;
+    }
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case DID_OK:
+          accept(dialog);
+          break;
+        case DID_CANCEL:
+          readBackStoredAlarms(dialog);
+          WinDismissDlg(dialog, kCancelled);
+          break;
+        case IDC_QS_FIND:
+          findSoundFile(dialog);
+          break;
+        case IDC_QS_QUICKTIME:
+          WinPostMsg(WinWindowFromID(dialog, IDC_QS_HOUR), UM_QUICKMENU,
+                     MPFROMLONG(SHORT2FROMMP(mp2)), MPVOID);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_CHAR: {
+      const USHORT flags = SHORT1FROMMP(mp1);
+      const USHORT key = SHORT2FROMMP(mp2);
+      if ((flags & KC_VIRTUALKEY) && (key == VK_TAB || key == VK_BACKTAB)) {
+        if (!(flags & KC_KEYUP)) moveTab(dialog, key == VK_BACKTAB || (flags & KC_SHIFT));
+        return MRFROMLONG(TRUE);
+      }
+      break;
+    }
+    case WM_DESTROY:
+      WinDestroyWindow(quickTimeMenu);
+      quickTimeMenu = NULLHANDLE;
+      WinSetWindowPtr(dialog, QWL_USER, nullptr);
+      break;
+    default:
+      break;
+  }
+  return WinDefDlgProc(dialog, msg, mp1, mp2);
+}
+
+void keepOnceAlarmOff(uint32_t alarmIndex) {
+  if (alarmIndex < ALARM_COUNT) alarmsAtOpening[alarmIndex].alarmMode = ALARM_OFF;
+}
+
+uint16_t showQuickSetupDialog(HWND owner, HWND helpInstance, const char *programTitle) {
+  const HAB hab = WinQueryAnchorBlock(owner);
+  queryNationalSettings(&nationalSettings);
+  auto *instance = new (std::nothrow) SmartWinData{};
+  if (instance == nullptr) {
+    reportInternalError(hab, "No memory for instance data!", kModule, kNoMemoryLine);
+    return DID_ERROR;
+  }
+  instance->helpInstance = helpInstance;
+  std::snprintf(instance->appName, sizeof instance->appName, "%s",
+                programTitle != nullptr ? programTitle : "");
+  if (DosQueryModuleHandle(kLibraryName, &instance->resourceModule) != NO_ERROR) {
+    reportInternalError(hab, "Module not loaded!", kModule, kNoModuleLine);
+  }
+  const ULONG result = WinDlgBox(HWND_DESKTOP, owner, quickSetupDlgProc, instance->resourceModule,
+                                 ID_ALARMSETUP, instance);
+  if (result == DID_ERROR) {
+    reportInternalError(hab, "WinLoadDlg for quicksetup failed", kModule, kNoDialogLine);
+  }
+  // The window is gone: its instance data goes with it.
+  delete instance;
+  return static_cast<uint16_t>(result);
+}
