@@ -4,12 +4,15 @@
 
 #include <cstdio>
 
+#include "alarmmsg.h"
+#include "alarmscheduler.h"
 #include "calendarinstallation.h"
 #include "clockface.h"
 #include "configureinterface.h"
 #include "errorreport.h"
 #include "national.h"
 #include "pm/help.h"
+#include "quicksetupinterface.h"
 #include "smartwin.h"
 #include "tamzel.h"
 #include "tamzelrc.h"
@@ -113,7 +116,11 @@ MRESULT command(HWND window, MPARAM mp1, MPARAM mp2) {
     case IDC_CLOCK_DATEBUTTON:  // one more calendar, its position kept under the program title
       if (data != nullptr) showCalendarDialog(window, data->helpInstance, data->appName);
       return MRFROMLONG(0);
-    case IDM_CLOCK_ALARMSETUP:  // the alarm setup: showQuickSetupDialog, then rearmAlarmScheduler
+    case IDM_CLOCK_ALARMSETUP:
+      // Whatever the dialog's answer, the scheduler takes the alarms as they now are.
+      showQuickSetupDialog(window, data != nullptr ? data->helpInstance : NULLHANDLE,
+                           data != nullptr ? data->appName : programSettings.programTitle);
+      rearmAlarmScheduler();
       return MRFROMLONG(0);
     case IDM_CLOCK_PREFERENCES: {
       const HWND help = data != nullptr ? data->helpInstance : NULLHANDLE;
@@ -218,7 +225,8 @@ MRESULT clockDialogProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
       }
       break;
     }
-    case UM_ALARM:  // the alarm message window: showAlarmMessage(window, mp1)
+    case UM_ALARM:
+      showAlarmMessage(window, static_cast<const char *>(PVOIDFROMMP(mp1)));
       return MRFROMLONG(0);
     case UM_HELPERTEXT:
       WinPostMsg(zoneHelperOf(recordOf(window)), UM_HELPERTEXT, mp1, mp2);

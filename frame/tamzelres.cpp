@@ -1,6 +1,7 @@
 // The clock program's resources, in dialog units (origin bottom left) and colours as 0xRRGGBB.
 #include "tamzelres.h"
 
+#include "alarmmsgres.h"
 #include "pm/help.h"
 #include "pm/resources.h"
 #include "pm/window.h"
@@ -128,6 +129,7 @@ const PMDLGTEMPLATE kDialogs[] = {
     {ID_CLOCKWINDOW, kClockItems, countOf(kClockItems)},
     {ID_ZONEHELPER, kZoneHelperItems, countOf(kZoneHelperItems)},
     {ID_STARTUPHELPER, kStartupHelperItems, countOf(kStartupHelperItems)},
+    alarmMessageTemplate,
 };
 
 // ---- Menus ----
@@ -169,6 +171,7 @@ const PMHELPTABLEDEF kHelpTables[] = {
 const PMBITMAPDEF kBitmaps[] = {
     {ID_BMP_ALARMGLOBE, tamzelpicture_alarmglobe, tamzelpicture_alarmglobe_size},
     {ID_BMP_WORLDMAP, tamzelpicture_worldmap, tamzelpicture_worldmap_size},
+    {ID_BMP_ALARMSKY, alarmpicture_sky, alarmpicture_sky_size},
 };
 
 const PMBITMAPDEF kPointers[] = {

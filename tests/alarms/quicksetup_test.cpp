@@ -16,6 +16,8 @@
 
 namespace {
 
+using tamzeltest::ModalSteps;
+
 constexpr const char *kTitle = "Tamzel Alarm Test";
 constexpr ULONG kDialog = 650;
 constexpr ULONG kAlarms = 662, kOff = 663, kDaily = 664, kOnce = 665;
