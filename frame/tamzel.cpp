@@ -103,6 +103,8 @@ struct WindowedRun {
 };
 
 constexpr LONG kLoadClockLine = 426;
+constexpr LONG kSchedulerThreadLine = 484;
+constexpr ULONG kSchedulerStackSize = 8192;
 constexpr ULONG kStartupTextTicks = 5;  // the start-up text shows for 20 to 25 seconds
 constexpr char kHelpLibrary[] = "tamzel.hlp";
 constexpr char kHelpTitle[] = "Tamzel - World Time at a Glance Help Window";
@@ -119,9 +121,10 @@ void reportNoWindowSystem() {
   if (info != nullptr) WinFreeErrorInfo(info);
 }
 
-// Opens the clock window with its helper windows, its window list entry and its help, then
-// runs it as a modeless dialog until its Close command.  On a first run the clock's help panel
-// shows and the setup dialog opens.
+// Opens the clock window with its helper windows, its window list entry and its help, hands
+// the alarms to the scheduler and starts its thread, then runs the clock as a modeless dialog
+// until its Close command.  On a first run the clock's help panel shows and the setup dialog
+// opens.  Without the scheduler's thread alarms never ring; everything else works.
 void runClock(WindowedRun &run) {
   const ProgramSettings &settings = programSettings;
   registerProgramResources();
@@ -157,6 +160,12 @@ void runClock(WindowedRun &run) {
   }
 
   rearmAlarmScheduler();
+  TID scheduler = 0;
+  if (DosCreateThread(&scheduler, alarmSchedulerThread, static_cast<ULONG>(run.clock), 0,
+                      kSchedulerStackSize) != NO_ERROR) {
+    reportInternalError(run.hab, "2nd thread could not be established!", kModuleName,
+                        kSchedulerThreadLine);
+  }
   WinProcessDlg(run.clock);
 }
 
