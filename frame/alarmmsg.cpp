@@ -3,7 +3,12 @@
 // window word.  Every command (the "OK" button, Enter, Escape) closes it.
 #include "alarmmsg.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "errorreport.h"
+#include "pm/graphics.h"
 #include "tamzelrc.h"
 #include "transstatic.h"
 
@@ -23,6 +28,37 @@ void centreOnScreen(HWND window) {
   WinSetWindowPos(window, HWND_TOP, x, y, 0, 0, SWP_MOVE);
 }
 
+constexpr int kSmallestPoints = 8;
+
+LONG textWidth(HWND control, const char *text) {
+  HPS hps = WinGetPS(control);
+  if (hps == NULLHANDLE) return 0;
+  POINTL box[TXTBOX_COUNT] = {};
+  GpiQueryTextBox(hps, static_cast<LONG>(std::strlen(text)), text, TXTBOX_COUNT, box);
+  WinReleasePS(hps);
+  return box[TXTBOX_TOPRIGHT].x - box[TXTBOX_TOPLEFT].x;
+}
+
+// The message is drawn on one line, centred: one wider than its control would lose both its
+// ends.  It gets the largest size of its face, down to 8 points, at which it fits.
+void fitMessageFont(HWND control, const char *message) {
+  char font[64] = {};
+  ULONG found = 0;
+  if (WinQueryPresParam(control, PP_FONTNAMESIZE, 0, &found, sizeof font - 1, font,
+                        QPF_NOINHERIT) == 0)
+    return;
+  char *face = std::strchr(font, '.');
+  if (face == nullptr) return;
+  SWP swp{};
+  WinQueryWindowPos(control, &swp);
+  for (int points = std::atoi(font); points > kSmallestPoints; --points) {
+    if (textWidth(control, message) <= swp.cx) return;
+    char smaller[80];
+    const int length = std::snprintf(smaller, sizeof smaller, "%d%s", points - 1, face);
+    WinSetPresParam(control, PP_FONTNAMESIZE, static_cast<ULONG>(length) + 1, smaller);
+  }
+}
+
 void initialise(HWND window, const char *message) {
   HAB hab = WinQueryAnchorBlock(window);
   if (message == nullptr) reportInternalError(hab, "No message supplied", kModule, kNoMessageLine);
@@ -36,6 +72,7 @@ void initialise(HWND window, const char *message) {
     reportInternalError(hab, "Subclassing the Clock failed!", kModule, kSubclassLine);
   }
   WinSetWindowText(text, message != nullptr ? message : "");
+  if (text != NULLHANDLE && message != nullptr) fitMessageFont(text, message);
 }
 
 }  // namespace

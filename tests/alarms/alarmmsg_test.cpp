@@ -7,6 +7,7 @@
 #include <string>
 
 #include "alarmmsgres.h"
+#include "commondata.h"
 #include "errorreport.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
@@ -93,6 +94,42 @@ TEST_F(AlarmMessage, EveryCommandClosesWithResultOne) {
     EXPECT_EQ(WinProcessDlg(window), 1u);
     WinDestroyWindow(window);
   }
+}
+
+std::string fontOf(HWND control) {
+  char font[64] = {};
+  ULONG found = 0;
+  WinQueryPresParam(control, PP_FONTNAMESIZE, 0, &found, sizeof font - 1, font, QPF_NOINHERIT);
+  return font;
+}
+
+LONG textWidth(HWND control) {
+  const std::string text = textOf(control);
+  HPS hps = WinGetPS(control);
+  POINTL box[TXTBOX_COUNT] = {};
+  GpiQueryTextBox(hps, static_cast<LONG>(text.size()), text.c_str(), TXTBOX_COUNT, box);
+  WinReleasePS(hps);
+  return box[TXTBOX_TOPRIGHT].x - box[TXTBOX_TOPLEFT].x;
+}
+
+// A message as long as its field (65 characters) is drawn whole on its one line, in a smaller
+// size of the face; one that fits keeps the template's size.
+TEST_F(AlarmMessage, ALongMessageIsDrawnWholeInASmallerSize) {
+  const std::string full = "Take the 5:45 train to the airport, gate B, and call Mr. Smith!!";
+  ASSERT_EQ(full.size() + 1, sizeof(AlarmEntry::alarmMessage) - 1);
+  const std::string longest = full + "?";
+  HWND window = open(longest.c_str());
+  ASSERT_NE(window, NULLHANDLE);
+  const HWND message = messageControl(window);
+  SWP swp{};
+  WinQueryWindowPos(message, &swp);
+  EXPECT_LE(textWidth(message), swp.cx);
+  EXPECT_NE(fontOf(message), "14.Times New Roman Bold Italic");
+  EXPECT_NE(fontOf(message).find(".Times New Roman Bold Italic"), std::string::npos);
+  WinDestroyWindow(window);
+  window = open("Time to get up!");
+  EXPECT_EQ(fontOf(messageControl(window)), "14.Times New Roman Bold Italic");
+  WinDestroyWindow(window);
 }
 
 TEST_F(AlarmMessage, AnEmptyOrMissingMessageShowsNoText) {
