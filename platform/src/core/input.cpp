@@ -65,7 +65,11 @@ HWND topLevelAt(POINTL desk) {
   return 0;
 }
 
-void setActive(HWND top) {
+// Makes top the active window.  The backend gives it the keyboard unless the backend itself
+// reported that it has it: answering a focus report with a focus request would start a
+// ping-pong with the reports of requests still on their way (three windows opened together
+// kept the X server busy for ever).
+void setActive(HWND top, bool tellBackend = true) {
   HWND old = g_active.load();
   if (top == old) return;
   g_active = top;
@@ -73,7 +77,7 @@ void setActive(HWND top) {
     callWindowProc(o, WM_ACTIVATE, MPFROMLONG(FALSE), MPFROMHWND(top));
   if (WindowPtr n = findWindow(top)) {
     callWindowProc(n, WM_ACTIVATE, MPFROMLONG(TRUE), MPFROMHWND(old));
-    backend().setFocus(top);
+    if (tellBackend) backend().setFocus(top);
   }
 }
 
@@ -194,7 +198,7 @@ class CoreSink : public EventSink {
   }
 
   void focusEvent(HWND top, bool gained) override {
-    if (gained && findWindow(top)) setActive(top);
+    if (gained && findWindow(top)) setActive(top, false);
   }
 
   void configureEvent(HWND top, RECTL rect) override {

@@ -334,6 +334,9 @@ void X11Backend::setFocus(HWND top) {
   // refuses (BadMatch for a window not viewable) is one of the expected errors.
   NativeWindow *window = find(top);
   if (!window) return;
+  // Asked again when the window is mapped, until the server reports the focus there: a window
+  // just shown is not viewable until its window manager maps it.
+  focusWanted_ = top;
   XSetInputFocus(display_, window->xid, RevertToParent, CurrentTime);
   finishRequests();
 }

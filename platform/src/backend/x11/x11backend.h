@@ -171,6 +171,7 @@ class X11Backend final : public Backend {
   std::unordered_map<HWND, std::unique_ptr<NativeWindow>> windows_;
   std::unordered_map<Window, NativeWindow *> byXid_;
   HWND grabbing_ = 0;
+  HWND focusWanted_ = 0;  // asked for the keyboard, the server has not reported it there yet
   Time lastEventTime_ = CurrentTime;
   // What each held key reported when it went down (X key codes are 8 bits).
   struct PressedKey {

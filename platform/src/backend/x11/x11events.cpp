@@ -104,6 +104,8 @@ void X11Backend::onMap(const XMapEvent &event, EventSink &sink) {
   NativeWindow *window = findX(event.window);
   if (!window) return;
   window->mapped = true;
+  if (window->hwnd == focusWanted_)
+    XSetInputFocus(display_, window->xid, RevertToParent, CurrentTime);
   if (window->managed()) reconcilePosition(*window, rootGeometry(window->xid), sink);
 }
 
@@ -256,6 +258,7 @@ void X11Backend::onFocus(const XFocusChangeEvent &event, EventSink &sink) {
   NativeWindow *window = findX(event.window);
   if (!window) return;
   const bool gained = event.type == FocusIn;
+  if (gained && window->hwnd == focusWanted_) focusWanted_ = 0;
   if (window->ic) gained ? XSetICFocus(window->ic) : XUnsetICFocus(window->ic);
   sink.focusEvent(window->hwnd, gained);
 }
