@@ -58,6 +58,15 @@ PMAPI void PmInjectText(PCSZ utf8);
  * unchanged is not laid out again. */
 PMAPI ULONG PmQueryTextShapes(void);
 
+/* Where text shows, for layout tests: the hook (0 removes it) is called on the drawing thread
+ * for every line of text drawn (WinDrawText, GpiCharString) that has visible glyphs, with the
+ * window of the presentation space, the line as drawn (UTF-8, mnemonic marks removed), the
+ * room it may show in (the rectangle given to WinDrawText, or the whole space for a string at
+ * a point, within what the space may draw on) and the pixels its glyphs cover, both in the
+ * window's coordinates.  Glyphs outside the room are cut off. */
+typedef void (*PFNPMTEXTHOOK)(HWND hwnd, PCSZ pszLine, const RECTL *prclRoom, const RECTL *prclInk);
+PMAPI void PmSetTextHook(PFNPMTEXTHOOK hook);
+
 /* Message boxes in tests: with an answer set (an MBID_ value; 0 turns it off) WinMessageBox
  * shows nothing and answers it at once.  The caption and text of the last box asked for, shown
  * or answered, can be read back (FALSE when there was none). */

@@ -15,8 +15,8 @@ struct DialogState {
   ULONG result = 0;
 };
 
-// Pixels per dialog unit, horizontally and vertically, from the default dialog font and the
-// display scale.
+// Pixels per dialog unit, horizontally and vertically: those of the original desktop's default
+// dialog font, times the display scale.
 struct DialogUnits {
   double x;
   double y;

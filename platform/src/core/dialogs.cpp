@@ -14,12 +14,24 @@
 #include "core/queue.h"
 #include "core/session.h"
 #include "core/window.h"
-#include "gpi/font.h"
 
 namespace pm {
 namespace {
 
-LONG toPixels(SHORT du, double unit) { return static_cast<LONG>(std::lround(du * unit)); }
+// Pixels per dialog unit at 96 DPI: a quarter of the average character width and an eighth of
+// the height of the original desktop's default dialog font, its bold 10-point system font (a
+// cell of 6.4 x 16.8 pixels at 96 DPI).  The templates were laid out in these units; see
+// docs/platform.md for the evidence.
+constexpr double kUnitX = 1.6;
+constexpr double kUnitY = 2.1;
+
+LONG toPixels(long du, double unit) { return static_cast<LONG>(std::lround(du * unit)); }
+
+// Both edges of an item are rounded, not its origin and its size: items that meet in dialog
+// units meet in pixels, and an item is as wide as the units it spans, give or take a pixel.
+LONG spanPixels(SHORT from, SHORT units, double unit) {
+  return toPixels(long{from} + units, unit) - toPixels(from, unit);
+}
 
 ULONG frameStyleFromFlags(ULONG flags) {
   ULONG style = 0;
@@ -210,8 +222,8 @@ MRESULT dialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 DialogUnits dialogUnits() {
-  FontPixels px = fontPixels(parseFontName(kDefaultFontName, displayScale()));
-  return DialogUnits{px.averageCharWidth / 4.0, px.height / 8.0};
+  const double scale = displayScale();
+  return DialogUnits{kUnitX * scale, kUnitY * scale};
 }
 
 HWND defaultButtonOf(HWND dialog) {
@@ -261,10 +273,10 @@ HWND createDialog(HWND parent, HWND owner, PFNWP dlgProc, HMODULE hmod, const PM
     parents.resize(it.depth);
     // An item is visible when its template style says WS_VISIBLE (hidden items are shown
     // later by the program).
-    HWND item = WinCreateWindow(parents.back(), it.cls, it.text, it.style, toPixels(it.x, du.x),
-                                toPixels(it.y, du.y), toPixels(it.cx, du.x), toPixels(it.cy, du.y),
-                                frame, HWND_BOTTOM, it.id, const_cast<void *>(it.ctlData),
-                                const_cast<PMPRESPARAMDEF *>(it.pres));
+    HWND item = WinCreateWindow(
+        parents.back(), it.cls, it.text, it.style, toPixels(it.x, du.x), toPixels(it.y, du.y),
+        spanPixels(it.x, it.cx, du.x), spanPixels(it.y, it.cy, du.y), frame, HWND_BOTTOM, it.id,
+        const_cast<void *>(it.ctlData), const_cast<PMPRESPARAMDEF *>(it.pres));
     if (!item) {
       WinDestroyWindow(frame);
       return 0;

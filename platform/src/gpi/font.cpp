@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <list>
@@ -230,6 +231,19 @@ ShapedText::ShapedText(const FontSpec &font, std::string_view utf8, int underlin
 ShapedText::~ShapedText() {
   std::lock_guard<std::recursive_mutex> lock(pangoLock());
   g_object_unref(layout_);
+}
+
+RECTL ShapedText::ink() const {
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  if (!inkMeasured_) {
+    PangoRectangle ink;
+    pango_layout_get_pixel_extents(layout_, &ink, nullptr);
+    // Pango's y runs down from the top of the layout, whose baseline lies baseline_ below it.
+    const LONG baseline = static_cast<LONG>(std::lround(baseline_));
+    ink_ = RECTL{ink.x, baseline - (ink.y + ink.height), ink.x + ink.width, baseline - ink.y};
+    inkMeasured_ = true;
+  }
+  return ink_;
 }
 
 void ShapedText::draw(cairo_t *cr, double x, double baselineY) const {

@@ -33,7 +33,7 @@ struct FontPixels {
   int maxCharIncrement = 0;
 };
 
-// The default font of windows and dialogs; dialog units derive from its metrics.
+// The default font of windows and dialogs.
 constexpr const char *kDefaultFontName = "10.Helv";
 
 // Parses a font name; an unreadable name answers the default font.
@@ -59,6 +59,9 @@ class ShapedText {
   ShapedText(const ShapedText &) = delete;
   ShapedText &operator=(const ShapedText &) = delete;
   int width() const { return width_; }
+  // The pixels its glyphs cover, relative to the line's start at the baseline (x to the
+  // right, y upwards), measured when first asked.
+  RECTL ink() const;
   // Draws the line with its baseline at (x, baselineY) in cairo coordinates.
   void draw(cairo_t *cr, double x, double baselineY) const;
 
@@ -66,6 +69,8 @@ class ShapedText {
   ::_PangoLayout *layout_;
   int width_ = 0;
   double baseline_ = 0;
+  mutable bool inkMeasured_ = false;
+  mutable RECTL ink_{};
 };
 std::shared_ptr<const ShapedText> shapedText(HWND owner, const FontSpec &font,
                                              std::string_view utf8, int underlineByte);

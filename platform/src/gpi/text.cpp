@@ -1,11 +1,14 @@
 // Text output: strings at a point, text boxes, font metrics and WinDrawText.
+#include <atomic>
 #include <cstring>
 #include <string>
 
+#include "base/rect.h"
 #include "base/utf8.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "gpi/ps.h"
+#include "pm/testing.h"
 
 namespace pm {
 namespace {
@@ -89,10 +92,45 @@ size_t skipBreak(std::string_view text, size_t at) {
   return at;
 }
 
+// How far a span of glyphs [lo, hi) moves to lie inside [roomLo, roomHi): not at all when it
+// does, or when it is wider than the room (then it is cut wherever it lies).
+LONG shiftInside(LONG lo, LONG hi, LONG roomLo, LONG roomHi) {
+  if (hi - lo > roomHi - roomLo) return 0;
+  if (lo < roomLo) return roomLo - lo;
+  if (hi > roomHi) return roomHi - hi;
+  return 0;
+}
+
+// The room of a line: its rectangle within the window.  (Not within the area being repainted,
+// so that a line lies where it lay however much of the window is drawn again.)
+RECTL roomOf(const PresentationSpace &ps, const RECTL &rect) {
+  RECTL window{};
+  if (!ps.hwnd || !WinQueryWindowRect(ps.hwnd, &window)) return rect;
+  return intersect(rect, window);
+}
+
+std::atomic<PFNPMTEXTHOOK> g_textHook{nullptr};
+
+// Tells the text hook, when there is one, where a line drawn at (x, baseline) shows: its
+// glyphs' pixels and the room it was given (room, or the whole space for a string at a point),
+// each limited by the space's clip.
+void reportLine(const PresentationSpace &ps, const ShapedText &shaped, const std::string &line,
+                LONG x, LONG baseline, const RECTL *room) {
+  PFNPMTEXTHOOK hook = g_textHook.load();
+  if (!hook) return;
+  RECTL ink = shaped.ink();
+  if (isEmpty(ink)) return;
+  ink = RECTL{ink.xLeft + x, ink.yBottom + baseline, ink.xRight + x, ink.yTop + baseline};
+  RECTL shown = room ? intersect(*room, ps.clip) : ps.clip;
+  hook(ps.hwnd, line.c_str(), &shown, &ink);
+}
+
 }  // namespace
 }  // namespace pm
 
 using namespace pm;
+
+PMAPI void PmSetTextHook(PFNPMTEXTHOOK hook) { g_textHook.store(hook); }
 
 PMAPI LONG GpiCharStringAt(HPS hps, PPOINTL pptl, LONG lCount, PCSZ pchString) {
   ApiCall call;
@@ -123,6 +161,7 @@ PMAPI LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
   }
   ps->setSource(resolveColor(*ps, ps->color, true));
   shaped->draw(ps->cr, ps->cx(ps->position.x), ps->cy(ps->position.y));
+  reportLine(*ps, *shaped, text, ps->position.x, ps->position.y, nullptr);
   ps->position.x += width;
   return GPI_OK;
 }
@@ -214,6 +253,15 @@ PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG c
     *prcl = RECTL{x, top - px.height, x + width, top};
     return static_cast<LONG>(used);
   }
+  // Glyphs that the alignment puts out of the room (an italic's overhang, a line whose height
+  // fills its room only without the leading above its letters) move inward where the room
+  // holds them, instead of being cut.
+  const RECTL ink = shaped->ink();
+  if (!isEmpty(ink)) {
+    const RECTL room = roomOf(*ps, rect);
+    x += shiftInside(x + ink.xLeft, x + ink.xRight, room.xLeft, room.xRight);
+    baseline += shiftInside(baseline + ink.yBottom, baseline + ink.yTop, room.yBottom, room.yTop);
+  }
   if (flCmd & DT_ERASERECT) {
     ps->rectangle(rect);
     ps->setSource(resolveColor(*ps, clrBack, false));
@@ -225,6 +273,8 @@ PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG c
   ps->setSource(resolveColor(*ps, clrFore, true), (flCmd & DT_HALFTONE) ? 0.45 : 1.0);
   shaped->draw(ps->cr, ps->cx(x), ps->cy(baseline));
   cairo_restore(ps->cr);
+  const RECTL room = roomOf(*ps, rect);
+  reportLine(*ps, *shaped, line.display, x, baseline, &room);
   return static_cast<LONG>(used);
 }
 
