@@ -27,8 +27,9 @@ struct CutText {
 
 class TextFit {
  public:
-  // Repaints top and everything in it and answers the lines that are cut.
-  static std::vector<CutText> cutTexts(HWND top) {
+  // Every line that top and everything in it draw when they are repainted whole, in the order
+  // drawn.
+  static std::vector<CutText> shownLines(HWND top) {
     Recorder &r = recorder();
     {
       std::lock_guard<std::mutex> lock(r.mutex);
@@ -43,18 +44,30 @@ class TextFit {
       std::lock_guard<std::mutex> lock(r.mutex);
       lines.swap(r.lines);
     }
+    std::vector<CutText> within;
+    for (const CutText &line : lines)
+      if (isWithin(line.window, top)) within.push_back(line);
+    return within;
+  }
+
+  // The lines of top that are cut, by the rules above.
+  static std::vector<CutText> cutTexts(HWND top) {
     std::vector<CutText> cut;
     std::map<HWND, int> linesOf;
-    for (const CutText &line : lines) {
-      if (!isWithin(line.window, top)) continue;
+    for (const CutText &line : shownLines(top)) {
       const int index = linesOf[line.window]++;
       if (scrolls(line.window)) continue;
-      const bool wrapped = isWordWrappedStatic(line.window);
-      const bool across = line.ink.xLeft < line.room.xLeft || line.ink.xRight > line.room.xRight;
-      const bool down = line.ink.yBottom < line.room.yBottom || line.ink.yTop > line.room.yTop;
-      if (across || (down && !(wrapped && index > 0))) cut.push_back(line);
+      const bool laterWrapped = isWordWrappedStatic(line.window) && index > 0;
+      if (isCut(line, !laterWrapped)) cut.push_back(line);
     }
     return cut;
+  }
+
+  // Glyphs out of the room: across, and when asked also up or down.
+  static bool isCut(const CutText &line, bool vertically = true) {
+    const bool across = line.ink.xLeft < line.room.xLeft || line.ink.xRight > line.room.xRight;
+    const bool down = line.ink.yBottom < line.room.yBottom || line.ink.yTop > line.room.yTop;
+    return across || (vertically && down);
   }
 
   // "static 168 of 151 " Thursday ..." cut: glyphs x 3..181 y 2..13, room x 0..177 y 0..10".

@@ -19,6 +19,7 @@
 #include "../../calendar/tamzelclrc.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/modalsteps.h"
 #include "support/privatefolder.h"
 #include "tamzelrc.h"
 #include "tamzelres.h"
@@ -27,6 +28,13 @@
 namespace {
 
 using tamzeltest::TextFit;
+
+// What is cut of the texts of a window tree, or "no text" when it draws none (a check that saw
+// nothing has checked nothing).
+std::string cutOf(HWND top) {
+  if (TextFit::shownLines(top).empty()) return "no text";
+  return TextFit::describe(TextFit::cutTexts(top));
+}
 
 // The modules whose templates are checked: the program and its libraries.
 struct Module {
@@ -207,6 +215,21 @@ std::vector<std::string> monthDays() { return numbers(1, 31); }
 std::vector<std::string> weekdayHeadings() { return inEachLocale("%a", 7, weekday); }
 std::vector<std::string> calendarTitles() { return inEachLocale("%B %Y", 12, monthOf); }
 
+// The name-and-cities texts of the shipped zone table, as the zone helper window shows them.
+std::vector<std::string> zoneTexts() {
+  std::vector<std::string> texts;
+  std::ifstream table(std::string(TAMZEL_SOURCE_DIR) + "/data/timezone.ttx");
+  for (std::string line; std::getline(table, line);) {
+    line = line.substr(0, line.find_first_of("#;"));
+    std::istringstream words(line);
+    std::string abbrev, offset, word, text;
+    if (!(words >> abbrev >> offset)) continue;
+    while (words >> word) text += (text.empty() ? "" : " ") + word;
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 // A control of a template and the texts the program puts into it at run time.
 struct RunTimeField {
   const char *module;
@@ -240,11 +263,129 @@ TEST_F(TextFitTest, RunTimeTexts) {
     std::string cut;
     for (const std::string &text : f.texts()) {
       WinSetWindowText(control, text.c_str());
-      cut += TextFit::describe(TextFit::cutTexts(control));
+      cut += cutOf(control);
     }
     EXPECT_EQ(cut, "") << "control " << f.control << " of template " << f.dialog;
     WinDestroyWindow(dialog);
   }
+}
+
+// The zone helper window shows each zone's name and cities whole: every line of it, none cut.
+TEST_F(TextFitTest, ZoneHelperShowsEveryZoneWhole) {
+  HWND helper = loadBare(0, ID_ZONEHELPER);
+  ASSERT_NE(helper, 0u);
+  HWND text = WinWindowFromID(helper, IDC_HELPER_TEXT);
+  std::vector<std::string> zones = zoneTexts();
+  EXPECT_GE(zones.size(), 20u);
+  for (const std::string &zone : zones) {
+    WinSetWindowText(text, zone.c_str());
+    std::string shown;
+    for (const tamzeltest::CutText &line : TextFit::shownLines(text)) {
+      EXPECT_FALSE(TextFit::isCut(line)) << TextFit::describe(line);
+      shown += (shown.empty() ? "" : " ") + line.line;
+    }
+    EXPECT_EQ(shown, zone);
+  }
+  WinDestroyWindow(helper);
+}
+
+// Every menu of the program and its libraries, popped up.
+TEST_F(TextFitTest, EveryMenu) {
+  HWND owner = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP, 1,
+                               nullptr, nullptr);
+  int menus = 0;
+  for (const Module &m : kModules) {
+    HMODULE hmod = moduleOf(m);
+    const PMRESOURCES *res = PmQueryModuleResources(hmod);
+    if (!res) continue;
+    for (USHORT i = 0; i < res->cMenus; ++i) {
+      const ULONG id = res->menus[i].id;
+      HWND menu = WinLoadMenu(owner, hmod, id);
+      ASSERT_NE(menu, 0u) << "menu " << id;
+      ASSERT_TRUE(WinPopupMenu(HWND_DESKTOP, owner, menu, 100, 100, 0,
+                               PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD));
+      EXPECT_EQ(cutOf(menu), "") << "menu " << id;
+      WinDestroyWindow(menu);
+      ++menus;
+    }
+  }
+  EXPECT_GE(menus, 3);
+  WinDestroyWindow(owner);
+}
+
+// The platform's message box with the program's messages: an internal error and an agenda.
+TEST_F(TextFitTest, MessageBoxes) {
+  struct Box {
+    const char *text;
+    const char *caption;
+    ULONG style;
+  };
+  const Box boxes[] = {
+      {"WinLoadDlg for alarm msg dlg failed", "Tamzel - Internal Error: module alarmmsg, line 62",
+       MB_ABORTRETRYIGNORE | MB_ICONHAND | MB_MOVEABLE},
+      {"Meeting with the team at 10:00 in the large room\nDentist at 16:30",
+       "Agenda: Wednesday, 23 September 2026", MB_OK | MB_INFORMATION | MB_MOVEABLE},
+      {"Yes?", "A", MB_YESNOCANCEL | MB_ICONQUESTION},
+      {"Retry", "Caption", MB_RETRYCANCEL | MB_WARNING | MB_HELP},
+      {"Enter", "Caption", MB_ENTERCANCEL},
+  };
+  for (const Box &box : boxes) {
+    std::string cut;
+    tamzeltest::ModalSteps steps(hab_, {[&] {
+                                   HWND shown = WinQueryActiveWindow(HWND_DESKTOP);
+                                   cut = cutOf(shown);
+                                   PmInjectKey(VK_NEWLINE, 0, 0);
+                                 }});
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, box.text, box.caption, 0, box.style);
+    EXPECT_EQ(steps.ran(), 1);
+    EXPECT_EQ(cut, "") << box.caption;
+  }
+}
+
+// The platform's file dialog, as the alarm setup opens it for a sound.
+TEST_F(TextFitTest, FileDialog) {
+  std::string cut;
+  bool shown = false;
+  tamzeltest::ModalSteps steps(hab_, {[&] {
+                                 HWND dialog = WinQueryActiveWindow(HWND_DESKTOP);
+                                 shown = dialog != 0;
+                                 cut = cutOf(dialog);
+                                 PmInjectKey(VK_ESC, 0, 0);
+                               }});
+  FILEDLG fd{};
+  fd.cbSize = sizeof fd;
+  fd.fl = FDS_OPEN_DIALOG | FDS_CENTER | FDS_HELPBUTTON;
+  fd.pszTitle = "Select Sound File to Play";
+  std::snprintf(fd.szFullFile, sizeof fd.szFullFile, "%s/data/*.wav", TAMZEL_SOURCE_DIR);
+  WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(cut, "");
+}
+
+// The help window with each panel of the program's help library.
+TEST_F(TextFitTest, HelpWindowPanels) {
+  const std::string library = std::string(TAMZEL_SOURCE_DIR) + "/data/tamzel.hlp";
+  HELPINIT hi{};
+  hi.cb = sizeof hi;
+  hi.phtHelpTable = PM_HELPTABLE_RESOURCE(ID_HELPTABLE);
+  hi.pszHelpWindowTitle = "Tamzel - World Time at a Glance Help Window";
+  hi.pszHelpLibraryName = library.c_str();
+  HWND instance = WinCreateHelpInstance(hab_, &hi);
+  ASSERT_NE(instance, 0u);
+  std::ifstream in(library);
+  int panels = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(".panel ", 0) != 0) continue;
+    const int panel = std::atoi(line.c_str() + 7);
+    WinSendMsg(instance, HM_DISPLAY_HELP, MPFROMSHORT(panel), MPFROMSHORT(HM_RESOURCEID));
+    PmProcessPending(hab_);
+    HWND window = WinQueryActiveWindow(HWND_DESKTOP);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(cutOf(window), "") << "panel " << panel;
+    ++panels;
+  }
+  EXPECT_GE(panels, 5);
+  WinDestroyHelpInstance(instance);
 }
 
 // Each template's own texts fit its controls.
