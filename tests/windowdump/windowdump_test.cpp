@@ -40,6 +40,8 @@ const PMDLGITEM kItems[] = {
     {1, WC_BUTTON, 903, WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON, "~Off", 10, 10, 40, 14, nullptr,
      nullptr, 0},
     {1, WC_STATIC, 904, SS_TEXT | DT_LEFT, "hidden", 60, 10, 40, 14, nullptr, nullptr, 0},
+    {1, WC_BUTTON, 905, WS_VISIBLE | BS_AUTOCHECKBOX, "Beep", 60, 30, 40, 10, nullptr, nullptr, 0},
+    {1, WC_LISTBOX, 906, WS_VISIBLE, "", 60, 40, 50, 30, nullptr, nullptr, 0},
 };
 const PMDLGTEMPLATE kDialogs[] = {{900, kItems, sizeof kItems / sizeof kItems[0]}};
 const PMRESOURCES kResources = {kDialogs, 1, nullptr, 0, nullptr, 0,
@@ -85,15 +87,23 @@ TEST_F(WindowDumpTest, ListsEveryWindowInTreeOrderWithItsState) {
   ASSERT_TRUE(WinRegisterClass(hab_, "DumpPlain", plainProc, 0, 0));
   HWND object = WinCreateWindow(HWND_OBJECT, "DumpPlain", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 78,
                                 nullptr, nullptr);
+  ASSERT_TRUE(WinSetFocus(HWND_DESKTOP, item(901)));
+  WinSendMsg(item(905), BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  for (const char *line : {"EST, -5:00, \"New\" York", "CET"})
+    WinSendMsg(item(906), LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
+  WinSendMsg(item(906), LM_SELECTITEM, MPFROMSHORT(1), MPFROMLONG(TRUE));
   ASSERT_TRUE(PmWriteWindowDump(dumpPath().c_str()));
   auto dump = readDump(dumpPath());
   ASSERT_TRUE(dump.has_value()) << "not one JSON document";
   const Json &windows = (*dump)["windows"];
+  int focused = 0;
+  for (const Json &w : windows) focused += w["focus"] == true ? 1 : 0;
+  EXPECT_EQ(focused, 1);
 
   // The desktop's windows topmost first, each before its children, the object windows last.
   std::vector<unsigned long> ids;
   for (const Json &w : windows) ids.push_back(w["id"]);
-  EXPECT_EQ(ids, (std::vector<unsigned long>{77, 900, 901, 902, 903, 904, 78}));
+  EXPECT_EQ(ids, (std::vector<unsigned long>{77, 900, 901, 902, 903, 904, 905, 906, 78}));
 
   auto frame = windowdump::findWindow(*dump, 900);
   auto label = windowdump::findWindow(*dump, 901);
@@ -140,6 +150,8 @@ TEST_F(WindowDumpTest, ListsEveryWindowInTreeOrderWithItsState) {
   EXPECT_EQ((*frame)["showing"], true);
   EXPECT_EQ((*button)["enabled"], false);
   EXPECT_EQ((*label)["enabled"], true);
+  EXPECT_EQ((*label)["focus"], true);
+  EXPECT_EQ((*frame)["focus"], false);
   EXPECT_EQ((*hidden)["visible"], false);
   EXPECT_EQ((*hidden)["showing"], false);
   EXPECT_EQ((*ownedEntry)["visible"], false);
@@ -152,10 +164,20 @@ TEST_F(WindowDumpTest, ListsEveryWindowInTreeOrderWithItsState) {
   EXPECT_EQ((*inner)["fg"], nullptr);
   EXPECT_EQ((*inner)["bg"], nullptr);
 
+  // Choices carry their state, lists their items and selection; other windows neither.
+  auto check = windowdump::findWindow(*dump, 905);
+  auto list = windowdump::findWindow(*dump, 906);
+  ASSERT_TRUE(check && list);
+  EXPECT_EQ((*check)["checked"], 1);
+  EXPECT_EQ((*list)["items"], Json::array({"EST, -5:00, \"New\" York", "CET"}));
+  EXPECT_EQ((*list)["selected"], 1);
+  EXPECT_FALSE(button->contains("checked"));
+  EXPECT_FALSE(frame->contains("items"));
+
   // Every entry carries every key.
   for (const Json &w : windows) {
     for (const char *key : {"hwnd", "parent", "owner", "class", "id", "text", "x", "y", "cx", "cy",
-                            "visible", "showing", "enabled", "fg", "bg"})
+                            "visible", "showing", "enabled", "focus", "fg", "bg"})
       EXPECT_TRUE(w.contains(key)) << key << " missing in " << w.dump();
   }
   WinDestroyWindow(owned);

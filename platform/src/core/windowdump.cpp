@@ -9,6 +9,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -106,6 +107,41 @@ void appendOwnColour(std::string &out, HWND hwnd, ULONG id, ULONG indexId) {
   out += text;
 }
 
+bool isClass(const Window &w, const char *name) { return w.cls && w.cls->name == name; }
+
+// What a user sees of a choice or a list beyond its text: a check box's or radio button's
+// state, a list box's items and its selected item.
+void appendControlState(std::string &out, HWND hwnd, const Window &w) {
+  const ULONG kind = w.style & BS_PRIMARYSTYLES;
+  if (isClass(w, WC_BUTTON) && kind != BS_PUSHBUTTON && kind != BS_USERBUTTON) {
+    char text[32];
+    std::snprintf(text, sizeof text, ", \"checked\": %ld",
+                  static_cast<long>(LONGFROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID))));
+    out += text;
+    return;
+  }
+  if (!isClass(w, WC_LISTBOX)) return;
+  const LONG count = LONGFROMMR(WinSendMsg(hwnd, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+  out += ", \"items\": [";
+  for (LONG i = 0; i < count; ++i) {
+    const LONG length =
+        LONGFROMMR(WinSendMsg(hwnd, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(i), MPVOID));
+    std::string item(static_cast<size_t>(std::max<LONG>(length, 0)) + 1, '\0');
+    const LONG got = LONGFROMMR(
+        WinSendMsg(hwnd, LM_QUERYITEMTEXT,
+                   MPFROM2SHORT(i, static_cast<SHORT>(std::min<size_t>(item.size(), 0x7FFF))),
+                   MPFROMP(item.data())));
+    item.resize(static_cast<size_t>(std::clamp<LONG>(got, 0, static_cast<LONG>(item.size()))));
+    if (i > 0) out += ", ";
+    appendJsonString(out, toUtf8(item));
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "], \"selected\": %ld",
+                static_cast<long>(LONGFROMMR(
+                    WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID))));
+  out += text;
+}
+
 // Every window under the two roots, each before its children, siblings topmost first (the
 // order of a template's items).
 std::vector<HWND> windowsInTreeOrder() {
@@ -123,7 +159,7 @@ std::vector<HWND> windowsInTreeOrder() {
   return order;
 }
 
-void appendWindow(std::string &out, HWND hwnd, const Window &w) {
+void appendWindow(std::string &out, HWND hwnd, const Window &w, HWND focus) {
   const LONG length = WinQueryWindowTextLength(hwnd);
   std::string text(static_cast<size_t>(std::max<LONG>(length, 0)) + 1, '\0');
   text.resize(static_cast<size_t>(
@@ -142,27 +178,29 @@ void appendWindow(std::string &out, HWND hwnd, const Window &w) {
   appendJsonString(out, toUtf8(text));
   std::snprintf(numbers, sizeof numbers,
                 ", \"x\": %ld, \"y\": %ld, \"cx\": %ld, \"cy\": %ld, \"visible\": %s, "
-                "\"showing\": %s, \"enabled\": %s, \"fg\": ",
+                "\"showing\": %s, \"enabled\": %s, \"focus\": %s, \"fg\": ",
                 static_cast<long>(origin.x), static_cast<long>(origin.y), static_cast<long>(w.cx),
                 static_cast<long>(w.cy), (w.style & WS_VISIBLE) ? "true" : "false",
                 WinIsWindowShowing(hwnd) ? "true" : "false",
-                WinIsWindowEnabled(hwnd) ? "true" : "false");
+                WinIsWindowEnabled(hwnd) ? "true" : "false", hwnd == focus ? "true" : "false");
   out += numbers;
   appendOwnColour(out, hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX);
   out += ", \"bg\": ";
   appendOwnColour(out, hwnd, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX);
+  appendControlState(out, hwnd, w);
   out += '}';
 }
 
 std::string buildDump() {
   std::string out = "{\"windows\": [";
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
   bool first = true;
   for (const HWND hwnd : windowsInTreeOrder()) {
     WindowPtr w = findWindow(hwnd);
     if (!w || w->destroying) continue;  // gone while an earlier window answered its text
     out += first ? "\n  " : ",\n  ";
     first = false;
-    appendWindow(out, hwnd, *w);
+    appendWindow(out, hwnd, *w, focus);
   }
   out += "\n]}\n";
   return out;
