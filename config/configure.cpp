@@ -1,6 +1,6 @@
 // The setup dialog: the options of configEnvironment in one modal window (template 500).  The
 // three source buttons are subclassed so that checking one, by the user or by the program,
-// refills the zone list; the list is subclassed to answer that refill request.  Accept stores
+// refills the zone list; the list is subclassed to answer that refill request (UM_REFILLZONES).  Accept stores
 // the record and the version entry, Cancel stores nothing; "Edit Default Msg" opens the alarm
 // messages in the user's editor and leaves the dialog open.
 #include <cstdlib>
@@ -34,13 +34,16 @@ HAB anchorOf(HWND hwnd) { return WinQueryAnchorBlock(hwnd); }
 
 PFNWP superclassOf(HWND hwnd) { return reinterpret_cast<PFNWP>(WinQueryWindowPtr(hwnd, QWL_USER)); }
 
-// A source button that becomes checked asks the list for a refill, then behaves as usual.
+// A source button that becomes checked has the list refilled as soon as it is checked (and the
+// rest of its group unchecked), before any further input reaches the dialog: keys typed right
+// after the click go to the new list.
 MRESULT sourceButtonProc(HWND button, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const MRESULT result = superclassOf(button)(button, msg, mp1, mp2);
   if (msg == BM_SETCHECK && SHORT1FROMMP(mp1) == 1) {
-    WinPostMsg(WinWindowFromID(WinQueryWindow(button, QW_PARENT), IDC_SETUP_ZONELIST),
+    WinSendMsg(WinWindowFromID(WinQueryWindow(button, QW_PARENT), IDC_SETUP_ZONELIST),
                UM_REFILLZONES, MPVOID, MPVOID);
   }
-  return superclassOf(button)(button, msg, mp1, mp2);
+  return result;
 }
 
 MRESULT zoneListProc(HWND list, ULONG msg, MPARAM mp1, MPARAM mp2) {
