@@ -24,9 +24,9 @@ const PMPRESPARAMDEF kSundayDayFont[] = {{PP_FONTNAMESIZE, 0, "10.Helv Bold"},
                                          {PP_FOREGROUNDCOLOR, kSundayRgb, nullptr},
                                          {0, 0, nullptr}};
 const PMPRESPARAMDEF kWeekNumber[] = {
-    {PP_FONTNAMESIZE, 0, "6.System VIO"}, {PP_FOREGROUNDCOLOR, 0xB07000, nullptr}, {0, 0, nullptr}};
+    {PP_FONTNAMESIZE, 0, "4.System VIO"}, {PP_FOREGROUNDCOLOR, 0xB07000, nullptr}, {0, 0, nullptr}};
 const PMPRESPARAMDEF kYearDay[] = {
-    {PP_FONTNAMESIZE, 0, "5.System VIO"}, {PP_FOREGROUNDCOLOR, 0xD05A00, nullptr}, {0, 0, nullptr}};
+    {PP_FONTNAMESIZE, 0, "3.System VIO"}, {PP_FOREGROUNDCOLOR, 0xD05A00, nullptr}, {0, 0, nullptr}};
 const PMPRESPARAMDEF kMarker[] = {{PP_FOREGROUNDCOLOR, 0x00007F, nullptr},
                                   {PP_BACKGROUNDCOLOR, 0xFFEE50, nullptr},
                                   {PP_FONTNAMESIZE, 0, "10.Helv Bold"},
