@@ -1,4 +1,6 @@
 // Presentation spaces: the colour table, fonts, text boxes and drawing at known pixels.
+#include <string>
+
 #include "core_fixture.h"
 #include "gpi/font.h"
 
@@ -9,14 +11,14 @@ TEST(FontNames, MapToFamiliesAndAttributes) {
     const char *name;
     const char *family;
     bool bold, italic, underline;
-    double points;
+    double points;  // 0: a size of its own (System VIO, below)
   };
   const Case cases[] = {
       {"10.Times New Roman Bold Italic", "Liberation Serif", true, true, false, 10},
       {"8.Tms Rmn", "Liberation Serif", false, false, false, 8},
       {"8.Helv", "Liberation Sans", false, false, false, 8},
       {"8.Helv.Underscore", "Liberation Sans", false, false, true, 8},
-      {"4.System VIO", "Liberation Mono", false, false, false, 4},
+      {"4.System VIO", "Liberation Mono", false, false, false, 0},
       {"9.Helvetica Bold", "Liberation Sans", true, false, false, 9},
       {"not a font", "Liberation Sans", false, false, false, 10},
   };
@@ -26,9 +28,22 @@ TEST(FontNames, MapToFamiliesAndAttributes) {
     EXPECT_EQ(f.bold, c.bold) << c.name;
     EXPECT_EQ(f.italic, c.italic) << c.name;
     EXPECT_EQ(f.underline, c.underline) << c.name;
-    EXPECT_DOUBLE_EQ(f.pixelSize, c.points * 96 / 72) << c.name;
+    if (c.points > 0) {
+      EXPECT_DOUBLE_EQ(f.pixelSize, c.points * 96 / 72) << c.name;
+    }
   }
   EXPECT_DOUBLE_EQ(pm::parseFontName("10.Helv", 2.0).pixelSize, 2 * 10 * 96.0 / 72);
+}
+
+// System VIO sizes are character cells: size n is n + 1 pixels a character at scale 1, so that
+// the templates' small fields hold their numbers ("366" in 8 units of 1.6 pixels).
+TEST(FontNames, SystemVioSizesAreCellWidths) {
+  for (int size : {3, 4, 8})
+    for (double scale : {1.0, 2.0}) {
+      std::string name = std::to_string(size) + ".System VIO";
+      LONG width = pm::textWidth(pm::parseFontName(name.c_str(), scale), "0000000000");
+      EXPECT_NEAR(width, 10 * (size + 1) * scale, 1.0) << name << " at scale " << scale;
+    }
 }
 
 class GraphicsTest : public CoreTest {

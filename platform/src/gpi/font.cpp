@@ -29,6 +29,9 @@ struct FaceMapping {
   const char *family;
 };
 
+// The advance of Liberation Mono's characters, in ems.
+constexpr double kMonospaceAdvance = 0.6;
+
 // Faces of the original desktop and the families that stand in for them.
 constexpr FaceMapping kFaces[] = {
     {"times new roman", "Liberation Serif"},
@@ -167,6 +170,15 @@ FontSpec parseFontName(const char *name, double scale) {
   std::string lf = lower(face);
   for (const FaceMapping &m : kFaces)
     if (lf == m.face) spec.family = m.family;
+  if (lf == "system vio") {
+    // The text-mode font of the original desktop came in character cells, and templates name
+    // its small sizes for fields a few cells wide: "3.System VIO" puts three digits into 8
+    // units, "4.System VIO" two into 7 and four into 16.  Size n is read as cells n + 1 pixels
+    // wide at 96 DPI, the widest those fields hold; as an outline size it would be 4 or 5
+    // pixels high, too small to read.
+    spec.pixelSize = (static_cast<double>(points) + 1.0) / kMonospaceAdvance * scale;
+    return spec;
+  }
   // Points at 96 pixels per inch, times the display scale.
   spec.pixelSize = static_cast<double>(points) * 96.0 / 72.0 * scale;
   return spec;
