@@ -169,8 +169,12 @@ void moveMarker(CalendarInstance &instance) {
     WinEnableWindowUpdate(marker, TRUE);
     SWP markerPlace{};
     WinQueryWindowPos(marker, &markerPlace);
-    if (markerPlace.x != place.x || markerPlace.y != place.y) {
-      WinSetWindowPos(marker, NULLHANDLE, place.x, place.y, 0, 0, SWP_MOVE);
+    // Cells of one width in dialog units differ by a pixel on the screen: the marker takes
+    // the cell's size as well, so that it covers the cell's day-of-year number whole.
+    if (markerPlace.x != place.x || markerPlace.y != place.y || markerPlace.cx != place.cx ||
+        markerPlace.cy != place.cy) {
+      WinSetWindowPos(marker, NULLHANDLE, place.x, place.y, place.cx, place.cy,
+                      SWP_MOVE | SWP_SIZE);
     }
   }
   if (const HolidayEntry *holiday = findHoliday(&instance.holidays, date.tm_yday)) {

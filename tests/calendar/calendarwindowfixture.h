@@ -112,14 +112,16 @@ class CalendarWindowTest : public testing::Test {
     pump();
   }
 
-  // The grid cell that the marker covers, by position.
+  // The grid cell that the marker covers, by position and size.
   static int markedCell(HWND window) {
     SWP marker{};
     WinQueryWindowPos(WinWindowFromID(window, IDC_CAL_MARKER), &marker);
     for (int i = 0; i < 42; ++i) {
       SWP cell{};
       WinQueryWindowPos(WinWindowFromID(window, IDC_CAL_DAY + i), &cell);
-      if (cell.x == marker.x && cell.y == marker.y) return i;
+      if (cell.x == marker.x && cell.y == marker.y && cell.cx == marker.cx &&
+          cell.cy == marker.cy)
+        return i;
     }
     return -1;
   }
