@@ -43,7 +43,7 @@ const PMPRESPARAMDEF kTime[] = {{PP_BACKGROUNDCOLOR, 0x7FBFFF, nullptr},
                                 {PP_FONTNAMESIZE, 0, "10.Times New Roman Bold Italic"},
                                 {0, 0, nullptr}};
 const PMPRESPARAMDEF kNoon[] = {{PP_DISABLEDFOREGROUNDCOLOR, 0x808080, nullptr},
-                                {PP_FONTNAMESIZE, 0, "8.System VIO"},
+                                {PP_FONTNAMESIZE, 0, "4.System VIO"},
                                 {0, 0, nullptr}};
 const PMPRESPARAMDEF kChoicesBox[] = {{PP_BORDERCOLOR, 0x007FFF, nullptr}, {0, 0, nullptr}};
 const PMPRESPARAMDEF kChoiceLabel[] = {
