@@ -12,13 +12,19 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../calendar/tamzelclrc.h"
+#include "alarmmsg.h"
+#include "calendarinstallation.h"
+#include "configureinterface.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "quicksetupinterface.h"
 #include "support/modalsteps.h"
 #include "support/privatefolder.h"
 #include "tamzelrc.h"
@@ -215,6 +221,11 @@ std::vector<std::string> monthDays() { return numbers(1, 31); }
 std::vector<std::string> weekdayHeadings() { return inEachLocale("%a", 7, weekday); }
 std::vector<std::string> calendarTitles() { return inEachLocale("%B %Y", 12, monthOf); }
 
+std::string readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // The name-and-cities texts of the shipped zone table, as the zone helper window shows them.
 std::vector<std::string> zoneTexts() {
   std::vector<std::string> texts;
@@ -386,6 +397,53 @@ TEST_F(TextFitTest, HelpWindowPanels) {
   }
   EXPECT_GE(panels, 5);
   WinDestroyHelpInstance(instance);
+}
+
+// The program's dialogs as their procedures fill them, each opened by its entry point: what
+// they put in at run time (lists, value set items, the alarm message) fits too.  Each case
+// opens its window, which the step inside its loop (or, for the modeless calendar, the test)
+// checks and closes.
+TEST_F(TextFitTest, TheDialogsAsTheirProceduresFillThem) {
+  for (const char *file : {"timezone.ttx", "alarmmsg.ttx", "weeknum.trx", "runagend.trx"})
+    folder_.write(file, readFile(std::string(TAMZEL_SOURCE_DIR) + "/data/" + file));
+  // The 12-hour style, so that the alarm setup's noon choice is enabled and drawn.
+  PrfWriteProfileString(HINI_USERPROFILE, "PM_National", "iTime", "0");
+  PmSetMessageBoxAnswer(MBID_IGNORE);
+  const char *title = "Tamzel";
+  installConfigurationSubsystem(title);
+  installQuickSetupSubsystem(title);
+  HWND clock = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP,
+                               ID_CLOCKWINDOW, nullptr, nullptr);
+  struct Case {
+    const char *name;
+    std::function<void()> open;
+    ULONG closeKey;
+  };
+  const Case cases[] = {
+      {"setup", [&] { showConfigureDialog(clock, 0, title); }, VK_ESC},
+      {"alarm setup", [&] { showQuickSetupDialog(clock, 0, title); }, VK_ESC},
+      {"product information", [&] { showProductInfoDialog(clock, 0); }, VK_NEWLINE},
+      {"alarm message",
+       [&] { showAlarmMessage(clock, "Call the dentist about Wednesday's appointment, 16:30"); },
+       VK_NEWLINE},
+  };
+  for (const Case &c : cases) {
+    std::string cut = "not shown";
+    tamzeltest::ModalSteps steps(hab_, {[&] {
+                                   cut = cutOf(WinQueryActiveWindow(HWND_DESKTOP));
+                                   PmInjectKey(c.closeKey, 0, 0);
+                                 }});
+    c.open();
+    EXPECT_EQ(cut, "") << c.name;
+  }
+  ASSERT_EQ(showCalendarDialog(clock, 0, title), 0u);
+  PmProcessPending(hab_);
+  HWND calendar = WinWindowFromID(HWND_DESKTOP, ID_CALENDARWINDOW);
+  ASSERT_NE(calendar, 0u);
+  EXPECT_EQ(cutOf(calendar), "") << "calendar";
+  WinDestroyWindow(calendar);
+  WinDestroyWindow(clock);
+  PmSetMessageBoxAnswer(0);
 }
 
 // Each template's own texts fit its controls.
