@@ -122,6 +122,16 @@
 #define FCF_NOBYTEALIGN 0x0020
 #define FCF_TASKLIST 0x0040
 
+/* The control data of a frame (pCtlData of WinCreateWindow with WC_FRAME): its creation
+ * flags.  A top-level frame with FCF_TITLEBAR is decorated by the window manager (title bar,
+ * border, close button); other frames are not.  Dialog templates pass their frame flags. */
+typedef struct _FRAMECDATA {
+  USHORT cb;
+  ULONG flCreateFlags;
+  USHORT hmodResources;
+  USHORT idResources;
+} FRAMECDATA, *PFRAMECDATA;
+
 /* Static styles: one kind in the low byte, text alignment from DT_* */
 #define SS_TEXT 0x0001
 #define SS_GROUPBOX 0x0002

@@ -252,10 +252,14 @@ HWND createDialog(HWND parent, HWND owner, PFNWP dlgProc, HMODULE hmod, const PM
       y += o->y;
     }
   }
+  // A frame is told its creation flags (a title bar among them) unless the template gives
+  // control data of its own.
+  FRAMECDATA frameData{sizeof(FRAMECDATA), f.frameFlags, 0, 0};
+  void *frameCtlData = f.ctlData ? const_cast<void *>(f.ctlData) : &frameData;
   HWND frame = WinCreateWindow(parent, f.cls ? f.cls : WC_FRAME, f.text,
                                (f.style | frameStyleFromFlags(f.frameFlags)) & ~WS_VISIBLE, x, y,
                                toPixels(f.cx, du.x), toPixels(f.cy, du.y), owner, HWND_TOP, f.id,
-                               const_cast<void *>(f.ctlData), const_cast<PMPRESPARAMDEF *>(f.pres));
+                               frameCtlData, const_cast<PMPRESPARAMDEF *>(f.pres));
   if (!frame) return 0;
   WindowPtr fw = findWindow(frame);
   fw->resourceModule = hmod;

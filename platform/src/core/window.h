@@ -52,7 +52,8 @@ struct Window {
   std::shared_ptr<Queue> queue;
   bool updateEnabled = true;
   bool destroying = false;
-  bool native = false;  // a top-level window with a backend surface
+  bool native = false;    // a top-level window with a backend surface
+  bool titleBar = false;  // a frame created with FCF_TITLEBAR: the window manager decorates it
   bool hasDirty = false;
   RECTL dirty{};      // top-level windows: the area to repaint, in window coordinates
   RECTL paintRect{};  // the clip of the WM_PAINT being delivered

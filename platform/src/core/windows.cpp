@@ -63,6 +63,16 @@ void linkChild(Window &parent, HWND child, HWND insertBehind) {
   c.insert(c.begin(), child);
 }
 
+// A frame's control data asks for a title bar.
+bool titleBarAsked(const Window &w, const void *ctlData) {
+  if (!ctlData || !w.cls || w.cls->name != WC_FRAME) return false;
+  FRAMECDATA data{};
+  std::memcpy(&data, ctlData, sizeof data.cb);
+  if (data.cb < sizeof data) return false;
+  std::memcpy(&data, ctlData, sizeof data);
+  return (data.flCreateFlags & FCF_TITLEBAR) != 0;
+}
+
 NativeWindowDesc nativeDescFor(const Window &w) {
   NativeWindowDesc desc;
   desc.hwnd = w.handle;
@@ -73,6 +83,7 @@ NativeWindowDesc nativeDescFor(const Window &w) {
   }
   desc.rect = RECTL{w.x, w.y, w.x + w.cx, w.y + w.cy};
   desc.title = w.text;
+  desc.decorated = w.titleBar;
   return desc;
 }
 
@@ -382,6 +393,7 @@ PMAPI HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG f
   }
   if (w->parent == HWND_DESKTOP) {
     w->native = true;
+    w->titleBar = titleBarAsked(*w, pCtlData);
     backend().createWindow(nativeDescFor(*w));
   }
   CREATESTRUCT cs{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner, cy,        cx,
