@@ -132,13 +132,14 @@ void X11Backend::setWindowRect(HWND top, RECTL rect) {
   NativeWindow *window = find(top);
   if (!window) return;
   const PixelRect wanted = toRoot(rect);
-  if (wanted.width != window->wanted.width || wanted.height != window->wanted.height) {
-    allocateBackBuffer(*window, wanted.width, wanted.height);
-  }
+  const bool resized =
+      wanted.width != window->wanted.width || wanted.height != window->wanted.height;
+  if (resized) allocateBackBuffer(*window, wanted.width, wanted.height);
   window->wanted = wanted;
   if (window->managed()) {
     window->placementChecks = kPlacementRetries;
-    if (!window->mapped) setSizeHints(*window);
+    // A shown window's size hints follow its new size, which they would otherwise forbid.
+    if (!window->mapped || resized) setSizeHints(*window);
   }
   window->moveSerial = NextRequest(display_);
   XMoveResizeWindow(display_, window->xid, wanted.x, wanted.y, wanted.width, wanted.height);

@@ -25,11 +25,13 @@ void X11Backend::setSizeHints(const NativeWindow &window) {
   XSizeHints hints{};
   // StaticGravity: the position is that of the window itself, whatever frame a window
   // manager puts around it.
-  hints.flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+  // The size is the program's alone: dialogs are laid out once, so a window manager must not
+  // resize them (its border, or Alt and a drag, would otherwise stretch an empty face).
+  hints.flags = USPosition | PPosition | USSize | PSize | PWinGravity | PMinSize | PMaxSize;
   hints.x = window.wanted.x;
   hints.y = window.wanted.y;
-  hints.width = window.wanted.width;
-  hints.height = window.wanted.height;
+  hints.width = hints.min_width = hints.max_width = window.wanted.width;
+  hints.height = hints.min_height = hints.max_height = window.wanted.height;
   hints.win_gravity = StaticGravity;
   XSetWMNormalHints(display_, window.xid, &hints);
 }
