@@ -30,7 +30,7 @@ ULONG style(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 LONG buttonWidth(HWND hwnd) {
   if (!(style(hwnd) & (SLS_BUTTONSLEFT | SLS_BUTTONSRIGHT))) return 0;
   RECTL r = windowRect(hwnd);
-  return std::min<LONG>(r.yTop - r.yBottom, 16);
+  return std::min<LONG>(r.yTop - r.yBottom, scaled(16));
 }
 
 // The two arrow buttons (left: decrease, right: increase) side by side at one end.
@@ -94,14 +94,14 @@ void paint(HWND hwnd, Slider &s) {
   LONG from = 0, length = 1;
   shaftSpan(hwnd, from, length);
   LONG mid = (r.yBottom + r.yTop) / 2;
-  RECTL shaft{from, mid - 2, from + length + scaled(kArmWidth), mid + 2};
+  RECTL shaft{from, mid - scaled(2), from + length + scaled(kArmWidth), mid + scaled(2)};
   fillRect(hps, shaft, 0xFFFFFF);
   bevel(hps, shaft, false);
   // A tick under every position, when they stand far enough apart to be told from each other.
   bool ticks = s.positions > 1 && length / (s.positions - 1) >= 3;
   for (LONG p = 0; ticks && p < s.positions; ++p) {
     LONG x = from + pixelOf(hwnd, s, p) + scaled(kArmWidth) / 2;
-    fillRect(hps, RECTL{x, r.yBottom + 1, x + 1, mid - 3}, kShadowEdge);
+    fillRect(hps, RECTL{x, r.yBottom + 1, x + 1, mid - scaled(3)}, kShadowEdge);
   }
   RECTL arm = armRect(hwnd, s);
   fillRect(hps, arm, kButtonFace);
