@@ -219,15 +219,19 @@ void paint(HWND hwnd, Menu &m) {
     }
     LONG mid = (ir.yBottom + ir.yTop) / 2;
     if (item.attr & MIA_CHECKED) {
+      // A tick of 96-DPI pixels, each drawn as a block of the display scale.
+      const LONG u = std::max<LONG>(1, scaled(1));
+      const LONG x = ir.xLeft;
       for (LONG k = 0; k < 3; ++k)
-        fillRect(hps, RECTL{ir.xLeft + 4 + k, mid - k, ir.xLeft + 5 + k, mid - k + 2}, color);
+        fillRect(hps, RECTL{x + (4 + k) * u, mid - k * u, x + (5 + k) * u, mid + (2 - k) * u},
+                 color);
       for (LONG k = 0; k < 5; ++k)
-        fillRect(hps, RECTL{ir.xLeft + 7 + k, mid - 2 + k, ir.xLeft + 8 + k, mid + k}, color);
+        fillRect(hps, RECTL{x + (7 + k) * u, mid + (k - 2) * u, x + (8 + k) * u, mid + k * u},
+                 color);
     }
     if (item.submenu) {
-      LONG x = ir.xRight - scaled(kArrowWidth) / 2 - 1;
-      for (LONG k = 0; k < 4; ++k)
-        fillRect(hps, RECTL{x + k, mid - 3 + k, x + k + 1, mid + 4 - k}, color);
+      arrowGlyph(hps, RECTL{ir.xRight - scaled(kArrowWidth), ir.yBottom, ir.xRight, ir.yTop},
+                 Arrow::kRight, 4, color);
     }
   }
   WinEndPaint(hps);
