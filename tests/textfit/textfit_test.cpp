@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -353,24 +355,39 @@ TEST_F(TextFitTest, MessageBoxes) {
   }
 }
 
-// The platform's file dialog, as the alarm setup opens it for a sound.
+// The platform's file dialog, as the alarm setup opens it for a sound: in the data folder, and
+// in a folder whose path is longer than the dialog's folder line, which then shows its end.
 TEST_F(TextFitTest, FileDialog) {
-  std::string cut;
-  bool shown = false;
-  tamzeltest::ModalSteps steps(hab_, {[&] {
-                                 HWND dialog = WinQueryActiveWindow(HWND_DESKTOP);
-                                 shown = dialog != 0;
-                                 cut = cutOf(dialog);
-                                 PmInjectKey(VK_ESC, 0, 0);
-                               }});
-  FILEDLG fd{};
-  fd.cbSize = sizeof fd;
-  fd.fl = FDS_OPEN_DIALOG | FDS_CENTER | FDS_HELPBUTTON;
-  fd.pszTitle = "Select Sound File to Play";
-  std::snprintf(fd.szFullFile, sizeof fd.szFullFile, "%s/data/*.wav", TAMZEL_SOURCE_DIR);
-  WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd);
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(cut, "");
+  const std::filesystem::path deep = folder_.path() / "a folder with a rather long name" /
+                                     "and one more folder inside it" / "my sounds";
+  std::filesystem::create_directories(deep);
+  for (const std::string &dir : {std::string(TAMZEL_SOURCE_DIR) + "/data", deep.string()}) {
+    std::string cut;
+    std::vector<std::string> texts;
+    tamzeltest::ModalSteps steps(
+        hab_, {[&] {
+          HWND dialog = WinQueryActiveWindow(HWND_DESKTOP);
+          cut = cutOf(dialog);
+          for (const tamzeltest::CutText &line : TextFit::shownLines(dialog))
+            texts.push_back(line.line);
+          PmInjectKey(VK_ESC, 0, 0);
+        }});
+    FILEDLG fd{};
+    fd.cbSize = sizeof fd;
+    fd.fl = FDS_OPEN_DIALOG | FDS_CENTER | FDS_HELPBUTTON;
+    fd.pszTitle = "Select Sound File to Play";
+    std::snprintf(fd.szFullFile, sizeof fd.szFullFile, "%s/*.wav", dir.c_str());
+    WinFileDlg(HWND_DESKTOP, HWND_DESKTOP, &fd);
+    EXPECT_EQ(steps.ran(), 1) << dir;
+    EXPECT_EQ(cut, "") << dir;
+    const std::string end = dir.substr(dir.rfind('/'));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [&](const std::string &t) {
+                              return t.size() >= end.size() &&
+                                     t.compare(t.size() - end.size(), end.size(), end) == 0;
+                            }))
+        << "the folder line ends with " << end;
+  }
 }
 
 // The help window with each panel of the program's help library.

@@ -21,6 +21,7 @@
 #include "filedlg/filedialogtemplate.h"
 #include "help/helpmanager.h"
 #include "pm/dos.h"
+#include "pm/graphics.h"
 #include "pm/window.h"
 
 namespace pm::filedlg {
@@ -75,6 +76,26 @@ bool matchesMask(const std::string &mask, const std::string &name) {
   return false;
 }
 
+// The folder as its line shows it: whole when it fits, otherwise "…" and as many of its last
+// parts as fit, so that the folder the lists show stays in view.
+std::string folderLine(HWND line, const std::string &dir) {
+  RECTL room{};
+  WinQueryWindowRect(line, &room);
+  HPS hps = WinGetPS(line);
+  if (!hps) return dir;
+  auto fits = [&](const std::string &text) {
+    RECTL extent = room;
+    WinDrawText(hps, -1, text.c_str(), &extent, 0, 0, DT_LEFT | DT_VCENTER | DT_QUERYEXTENT);
+    return extent.xRight - extent.xLeft <= room.xRight - room.xLeft;
+  };
+  std::string shown = dir;
+  for (size_t slash = dir.find('/', 1); !fits(shown) && slash != std::string::npos;
+       slash = dir.find('/', slash + 1))
+    shown = "\xE2\x80\xA6" + dir.substr(slash);
+  WinReleasePS(hps);
+  return shown;
+}
+
 void fill(HWND dlg, FileDialog &d) {
   HWND folders = WinWindowFromID(dlg, kFolderList);
   HWND files = WinWindowFromID(dlg, kFileList);
@@ -104,7 +125,8 @@ void fill(HWND dlg, FileDialog &d) {
     WinSendMsg(files, LM_INSERTITEM, MPFROMLONG(LIT_END), MPFROMP(n.c_str()));
   WinEnableWindowUpdate(folders, TRUE);
   WinEnableWindowUpdate(files, TRUE);
-  WinSetDlgItemText(dlg, kDirectoryText, d.dir.c_str());
+  HWND line = WinWindowFromID(dlg, kDirectoryText);
+  WinSetWindowText(line, folderLine(line, d.dir).c_str());
 }
 
 // Enters a folder; the name field shows the mask again and takes the keyboard, so that the
