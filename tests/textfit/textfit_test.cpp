@@ -18,6 +18,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../calendar/tamzelclrc.h"
@@ -77,6 +78,16 @@ class TextFitTest : public ::testing::Test {
       EXPECT_EQ(DosLoadModule(failed, sizeof failed, m.name, &hmod), 0u) << m.name << failed;
     }
     return hmod;
+  }
+
+  // The program's and each library's module with its resource table.
+  static std::vector<std::pair<HMODULE, const PMRESOURCES *>> resourcesOfModules() {
+    std::vector<std::pair<HMODULE, const PMRESOURCES *>> found;
+    for (const Module &m : kModules) {
+      HMODULE hmod = moduleOf(m);
+      if (const PMRESOURCES *res = PmQueryModuleResources(hmod)) found.emplace_back(hmod, res);
+    }
+    return found;
   }
 
   // The dialog of a template without its program: every item shown (the program shows the
@@ -307,10 +318,7 @@ TEST_F(TextFitTest, EveryMenu) {
   HWND owner = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP, 1,
                                nullptr, nullptr);
   int menus = 0;
-  for (const Module &m : kModules) {
-    HMODULE hmod = moduleOf(m);
-    const PMRESOURCES *res = PmQueryModuleResources(hmod);
-    if (!res) continue;
+  for (const auto &[hmod, res] : resourcesOfModules()) {
     for (USHORT i = 0; i < res->cMenus; ++i) {
       const ULONG id = res->menus[i].id;
       HWND menu = WinLoadMenu(owner, hmod, id);
@@ -466,10 +474,7 @@ TEST_F(TextFitTest, TheDialogsAsTheirProceduresFillThem) {
 // Each template's own texts fit its controls.
 TEST_F(TextFitTest, EveryTemplateText) {
   int templates = 0;
-  for (const Module &m : kModules) {
-    HMODULE hmod = moduleOf(m);
-    const PMRESOURCES *res = PmQueryModuleResources(hmod);
-    if (!res) continue;
+  for (const auto &[hmod, res] : resourcesOfModules()) {
     for (USHORT i = 0; i < res->cDialogs; ++i) {
       const ULONG id = res->dialogs[i].id;
       HWND dialog = loadBare(hmod, id);
