@@ -1,5 +1,6 @@
 // Statics: text drawn greyed (DT_HALFTONE) shows no full-strength text pixels, while the same
-// text drawn normally does; laid-out text is kept while it is drawn unchanged.
+// text drawn normally does; group boxes frame in their own border colour; laid-out text is
+// kept while it is drawn unchanged.
 #include <cstring>
 #include <string>
 
@@ -33,6 +34,38 @@ TEST_F(StaticsTest, HalftoneTextIsDrawnGreyed) {
   pump();
   EXPECT_GT(darkPixels(normal), 20);
   EXPECT_EQ(darkPixels(greyed), 0);
+}
+
+// A group box with a border colour of its own draws its frame in it, two pixels wide as the
+// etched frame of shadow and light that a box without one draws; the border colour of the
+// window around it (a dialog's frame) is not the box's.
+TEST_F(StaticsTest, GroupBoxFramesInItsOwnBorderColour) {
+  const ULONG blue = 0x007FFF, black = 0x000000;
+  WinSetPresParam(owner(), PP_BORDERCOLOR, sizeof black, (PVOID)&black);
+  struct Case {
+    const char *what;
+    const ULONG *border;
+    ULONG outer, inner;  // the frame's two pixel lines, from the outside
+  };
+  const Case cases[] = {
+      {"own border colour", &blue, blue, blue},
+      {"none of its own", nullptr, 0x808080, 0xFFFFFF},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND box = create(WC_STATIC, SS_GROUPBOX, 20, 100, 200, 80, nullptr, "", 669);
+    if (c.border) WinSetPresParam(box, PP_BORDERCOLOR, sizeof *c.border, (PVOID)c.border);
+    pump();
+    for (POINTL side : {POINTL{0, 40}, POINTL{100, 79}, POINTL{199, 40}, POINTL{100, 0}}) {
+      const LONG inward = side.x == 0 || side.y == 0 ? 1 : -1;
+      const bool across = side.x == 0 || side.x == 199;
+      POINTL outer = onScreen(box, side.x, side.y);
+      POINTL inner = onScreen(box, side.x + (across ? inward : 0), side.y + (across ? 0 : inward));
+      EXPECT_EQ(PmQueryScreenPixel(outer.x, outer.y), c.outer) << side.x << "," << side.y;
+      EXPECT_EQ(PmQueryScreenPixel(inner.x, inner.y), c.inner) << side.x << "," << side.y;
+    }
+    WinDestroyWindow(box);
+  }
 }
 
 }  // namespace

@@ -145,7 +145,9 @@ void paintText(HWND hwnd, HPS hps, const RECTL &r, ULONG style, StaticState &s) 
   drawTextBlock(hwnd, hps, windowText(hwnd), r, foregroundColor(hwnd, kWindowText), bg, flags, s);
 }
 
-// A group box draws only its frame and its label: the controls inside it show through.
+// A group box draws only its frame and its label: the controls inside it show through.  The
+// frame is an etched line (shadow and light), or a line of the same width in the box's own
+// border colour when it has one (a dialog's border colour is its frame's, not its boxes').
 void paintGroupBox(HWND hwnd, HPS hps, const RECTL &r, ULONG style, StaticState &) {
   ULONG bg = backgroundColor(hwnd, kDialogBackground);
   FONTMETRICS fm;
@@ -154,8 +156,14 @@ void paintGroupBox(HWND hwnd, HPS hps, const RECTL &r, ULONG style, StaticState 
   // The frame line runs through the middle of the text.
   RECTL box = r;
   if (!text.empty()) box.yTop = r.yTop - fm.lMaxBaselineExt / 2;
-  frameRect(hps, box, kShadowEdge, 1);
-  frameRect(hps, inset(box, 1), kLightEdge, 1);
+  constexpr ULONG kNone = 0xFFFFFFFF;
+  const ULONG line = colorParam(hwnd, PP_BORDERCOLOR, kNone, false);
+  if (line != kNone) {
+    frameRect(hps, box, line, 2);
+  } else {
+    frameRect(hps, box, kShadowEdge, 1);
+    frameRect(hps, inset(box, 1), kLightEdge, 1);
+  }
   if (text.empty()) return;
   LONG indent = scaled(6);
   RECTL label{r.xLeft + indent, r.yTop - fm.lMaxBaselineExt, r.xRight - indent, r.yTop};
