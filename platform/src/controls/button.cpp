@@ -40,17 +40,14 @@ void loadBitmap(HWND hwnd, ButtonState &s) {
       GpiLoadBitmap(0, w->resourceModule, std::strtoul(w->text.c_str() + 1, nullptr, 10), 0, 0);
 }
 
-ULONG textColor(HWND hwnd) {
-  return WinIsWindowEnabled(hwnd) ? foregroundColor(hwnd, kWindowText) : kDisabledText;
-}
-
-// The text of a button, with its mnemonic, in r.
-void drawLabel(HWND hwnd, HPS hps, const RECTL &r, ULONG align) {
-  std::string text = windowText(hwnd);
-  RECTL copy = r;
-  ULONG flags = align | DT_VCENTER | DT_MNEMONIC;
-  if (!WinIsWindowEnabled(hwnd)) flags |= DT_HALFTONE;
-  WinDrawText(hps, -1, text.c_str(), &copy, static_cast<LONG>(textColor(hwnd)), 0, flags);
+// The text of a button, with its mnemonic, in r over the background back.  A disabled
+// button's text is grey, in a shade that stays legible on back.
+void drawLabel(HWND hwnd, HPS hps, const RECTL &r, ULONG align, ULONG back) {
+  const ULONG color =
+      WinIsWindowEnabled(hwnd)
+          ? foregroundColor(hwnd, kWindowText)
+          : legibleColor(colorParam(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledText), back);
+  drawText(hps, windowText(hwnd), r, color, align | DT_VCENTER | DT_MNEMONIC);
 }
 
 RECTL labelExtent(HPS hps, const std::string &text, const RECTL &r, ULONG align) {
@@ -62,7 +59,8 @@ RECTL labelExtent(HPS hps, const std::string &text, const RECTL &r, ULONG align)
 
 void paintPush(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s) {
   ULONG style = styleOf(hwnd);
-  fillRect(hps, r, ownBackgroundColor(hwnd, kButtonFace));
+  const ULONG face = ownBackgroundColor(hwnd, kButtonFace);
+  fillRect(hps, r, face);
   RECTL inner = r;
   if (!(style & BS_NOBORDER)) {
     LONG border = (style & BS_DEFAULT) ? 2 : 1;
@@ -88,14 +86,15 @@ void paintPush(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s) {
       drawPicture(hps, surface, RECTL{x, y, x + dw, y + dh}, !WinIsWindowEnabled(hwnd));
     }
   } else {
-    drawLabel(hwnd, hps, content, DT_CENTER);
+    drawLabel(hwnd, hps, content, DT_CENTER, face);
   }
   if (s.focused && !(style & BS_NOBORDER)) focusFrame(hps, inset(inner, 1));
 }
 
 // Check boxes and radio buttons: a mark at the left, the text beside it.
 void paintMarked(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s, bool round) {
-  fillRect(hps, r, backgroundColor(hwnd, kDialogBackground));
+  const ULONG back = backgroundColor(hwnd, kDialogBackground);
+  fillRect(hps, r, back);
   LONG size = std::min<LONG>(scaled(13), r.yTop - r.yBottom);
   LONG y = r.yBottom + (r.yTop - r.yBottom - size) / 2;
   RECTL mark{r.xLeft, y, r.xLeft + size, y + size};
@@ -133,7 +132,7 @@ void paintMarked(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s, bool 
     cairo_restore(cr);
   }
   RECTL label{mark.xRight + scaled(4), r.yBottom, r.xRight, r.yTop};
-  drawLabel(hwnd, hps, label, DT_LEFT);
+  drawLabel(hwnd, hps, label, DT_LEFT, back);
   if (s.focused) {
     RECTL extent = labelExtent(hps, windowText(hwnd), label, DT_LEFT);
     focusFrame(hps, intersect(inset(extent, -1), r));

@@ -23,6 +23,31 @@ ULONG indexFormOf(ULONG ppId) {
   }
 }
 
+double luminance(ULONG rgb) {
+  auto linear = [](ULONG channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear((rgb >> 16) & 0xFF) + 0.7152 * linear((rgb >> 8) & 0xFF) +
+         0.0722 * linear(rgb & 0xFF);
+}
+
+double contrast(ULONG a, ULONG b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// rgb moved steps/64 of the way to target.
+ULONG towards(ULONG rgb, ULONG target, int steps) {
+  ULONG mixed = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int from = static_cast<int>((rgb >> shift) & 0xFF);
+    const int to = static_cast<int>((target >> shift) & 0xFF);
+    mixed |= static_cast<ULONG>(from + (to - from) * steps / 64) << shift;
+  }
+  return mixed;
+}
+
 }  // namespace
 
 ULONG colorParam(HWND hwnd, ULONG ppId, ULONG fallback, bool inherit) {
@@ -45,6 +70,16 @@ ULONG ownBackgroundColor(HWND hwnd, ULONG fallback) {
 }
 
 ULONG borderColor(HWND hwnd, ULONG fallback) { return colorParam(hwnd, PP_BORDERCOLOR, fallback); }
+
+ULONG legibleColor(ULONG rgb, ULONG background) {
+  constexpr double kLegible = 3.0;
+  for (int steps = 0; steps <= 64; ++steps)
+    for (ULONG target : {0x000000UL, 0xFFFFFFUL}) {
+      const ULONG shade = towards(rgb, target, steps);
+      if (contrast(shade, background) >= kLegible) return shade;
+    }
+  return contrast(0x000000, background) >= contrast(0xFFFFFF, background) ? 0x000000 : 0xFFFFFF;
+}
 
 MRESULT notifyOwner(HWND control, USHORT code, MPARAM mp2) {
   WindowPtr w = findWindow(control);

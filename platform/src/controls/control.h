@@ -32,6 +32,10 @@ ULONG foregroundColor(HWND hwnd, ULONG fallback);
 ULONG backgroundColor(HWND hwnd, ULONG fallback);
 ULONG ownBackgroundColor(HWND hwnd, ULONG fallback);
 ULONG borderColor(HWND hwnd, ULONG fallback);
+// rgb, or the shade of it nearest to it (towards black or white) that stands out from
+// background by a contrast of at least 3 to 1 (the ratio of their relative luminances, each
+// plus 0.05), so that a disabled control's grey text stays legible on a face of any colour.
+ULONG legibleColor(ULONG rgb, ULONG background);
 
 // WM_CONTROL (id, code) with mp2 to the control's owner; answers the owner's reply.
 MRESULT notifyOwner(HWND control, USHORT code, MPARAM mp2);
