@@ -106,7 +106,7 @@ const PMDLGITEM kCalendarItems[] = {
      0},
     {1, WC_STATIC, IDC_CAL_UPPERBAR, WS_VISIBLE | SS_GROUPBOX, "", 5, 94, 168, 5, nullptr, nullptr,
      0},
-    {1, WC_STATIC, IDC_CAL_LOWERBAR, WS_VISIBLE | SS_GROUPBOX, "", 5, 11, 168, 3, nullptr, nullptr,
+    {1, WC_STATIC, IDC_CAL_LOWERBAR, WS_VISIBLE | SS_GROUPBOX, "", 5, 12, 168, 2, nullptr, nullptr,
      0},
     {1, WC_STATIC, IDC_CAL_YEARDAYLABEL, WS_VISIBLE | kText | DT_CENTER, "Day of Year", 178, 86, 51,
      8, kUnderlinedLabel, nullptr, 0},
