@@ -2,7 +2,7 @@
 // runs these tests at scale 1 and 2): the texts that the dialog templates of the program and
 // its libraries give, representative texts that the program puts in at run time, the menus,
 // and the platform's own windows.  What is meant to be cut is left out by the rules of
-// support/textfit.h.
+// support/textfit.h.  And no group box of a template draws its frame across a control.
 #include "support/textfit.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -485,6 +486,57 @@ TEST_F(TextFitTest, EveryTemplateText) {
     }
   }
   EXPECT_GE(templates, 5);
+}
+
+// The frame lines of a group box (2 pixels along each edge of its window) cross no control
+// that takes input: a line drawn over a slider's or a button's edge, or hidden under it, is a
+// layout fault.  Statics are left out: bars and boxes that join edge lines or each other are
+// the templates' design.
+TEST_F(TextFitTest, NoGroupBoxFrameCrossesAControl) {
+  auto isClass = [](HWND hwnd, const char *name) {
+    char cls[32] = {};
+    return WinQueryClassName(hwnd, sizeof cls, cls) && std::strcmp(cls, name) == 0;
+  };
+  auto rectOf = [](HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    return RECTL{swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
+  };
+  auto meet = [](const RECTL &a, const RECTL &b) {
+    return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
+  };
+  std::string crossed;
+  int boxes = 0;
+  for (const auto &[hmod, res] : resourcesOfModules()) {
+    for (USHORT i = 0; i < res->cDialogs; ++i) {
+      const ULONG id = res->dialogs[i].id;
+      HWND dialog = loadBare(hmod, id);
+      ASSERT_NE(dialog, 0u) << "template " << id;
+      for (HWND box = WinQueryWindow(dialog, QW_TOP); box; box = WinQueryWindow(box, QW_NEXT)) {
+        if (!isClass(box, WC_STATIC) || (WinQueryWindowULong(box, QWL_STYLE) & 0x1F) != SS_GROUPBOX)
+          continue;
+        ++boxes;
+        const RECTL r = rectOf(box);
+        const RECTL lines[] = {{r.xLeft, r.yBottom, r.xLeft + 2, r.yTop},
+                               {r.xRight - 2, r.yBottom, r.xRight, r.yTop},
+                               {r.xLeft, r.yBottom, r.xRight, r.yBottom + 2},
+                               {r.xLeft, r.yTop - 2, r.xRight, r.yTop}};
+        for (HWND other = WinQueryWindow(dialog, QW_TOP); other;
+             other = WinQueryWindow(other, QW_NEXT)) {
+          if (isClass(other, WC_STATIC)) continue;
+          const RECTL o = rectOf(other);
+          if (std::any_of(std::begin(lines), std::end(lines),
+                          [&](const RECTL &line) { return meet(line, o); }))
+            crossed += "group box " + std::to_string(WinQueryWindowUShort(box, QWS_ID)) +
+                       " of template " + std::to_string(id) + " crosses control " +
+                       std::to_string(WinQueryWindowUShort(other, QWS_ID)) + "\n";
+        }
+      }
+      WinDestroyWindow(dialog);
+    }
+  }
+  EXPECT_GE(boxes, 10);
+  EXPECT_EQ(crossed, "");
 }
 
 }  // namespace
