@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "boundedfile.h"
 #include "services/datafolder.h"
@@ -61,8 +61,6 @@ bool isFile(const std::string &path) {
 
 HelpLibrary parseHelpLibrary(const std::string &text) {
   HelpLibrary library;
-  std::istringstream in(text);
-  std::string line;
   Panel current;
   bool inPanel = false;
   bool paragraphOpen = false;
@@ -76,9 +74,13 @@ HelpLibrary parseHelpLibrary(const std::string &text) {
     }
     inPanel = false;
   };
-  while (std::getline(in, line)) {
+  // Lines are cut out by hand: a string stream would set up the C++ locale, a cost that stays
+  // with the running program for this one read.
+  for (size_t start = 0; start < text.size();) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    std::string line = trimRight(text.substr(start, end - start));
+    start = end + 1;
     ++lineNumber;
-    line = trimRight(line);
     if (isHeaderLine(line)) {
       finish();
       current = Panel{};

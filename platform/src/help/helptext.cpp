@@ -3,7 +3,6 @@
 // strip at the right.  The text arrives as the window text: the title, then one paragraph
 // per line.
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,9 +32,12 @@ struct HelpText {
 
 // Breaks one paragraph into lines no wider than width, at blanks where possible.
 void wrap(HPS hps, const std::string &paragraph, LONG width, std::vector<std::string> &out) {
-  std::istringstream words(paragraph);
-  std::string word, line;
-  while (words >> word) {
+  constexpr const char *kBlanks = " \t\n\v\f\r";
+  std::string line;
+  for (size_t start = paragraph.find_first_not_of(kBlanks); start != std::string::npos;) {
+    size_t end = std::min(paragraph.find_first_of(kBlanks, start), paragraph.size());
+    std::string word = paragraph.substr(start, end - start);
+    start = paragraph.find_first_not_of(kBlanks, end);
     std::string candidate = line.empty() ? word : line + " " + word;
     if (line.empty() || textWidth(hps, candidate) <= width) {
       line = candidate;
@@ -64,11 +66,13 @@ void layout(HWND hwnd, HelpText &t, HPS hps) {
   t.source = source;
   t.wrappedWidth = width;
   t.lines.clear();
-  std::istringstream in(source);
-  std::string paragraph;
   bool first = true;
   bool previousWasListItem = false;
-  while (std::getline(in, paragraph)) {
+  // One paragraph a line (no string stream: it would set up the C++ locale for good).
+  for (size_t start = 0; start < source.size();) {
+    size_t end = std::min(source.find('\n', start), source.size());
+    std::string paragraph = source.substr(start, end - start);
+    start = end + 1;
     // Paragraphs are set apart by an empty line; the items of a list follow each other.
     bool listItem = paragraph.rfind(kBullet, 0) == 0;
     if (!first && !(listItem && previousWasListItem)) t.lines.emplace_back();
