@@ -5,7 +5,11 @@
 // instead (when a window session runs), and the call still takes the tone's length, so that
 // a series of beeps keeps its rhythm.  With TAMZEL_BEEP_LOG set, every
 // beep also appends "FREQ MS" to that file, which lets tests hear without a sound card.
+//
+// ALSA is loaded with the first tone, not with the program: a clock that beeps hourly, or
+// never, would otherwise keep the library and its set-up resident all the time.
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,7 +18,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +49,47 @@ void appendToBeepLog(ULONG frequency, ULONG duration) {
 
 void quietAlsaError(const char *, int, const char *, int, const char *, ...) {}
 
+// The ALSA calls a beep makes, from the library loaded at the first beep.
+struct Alsa {
+  decltype(&snd_lib_error_set_handler) setErrorHandler = nullptr;
+  decltype(&snd_pcm_open) open = nullptr;
+  decltype(&snd_pcm_nonblock) nonblock = nullptr;
+  decltype(&snd_pcm_set_params) setParams = nullptr;
+  decltype(&snd_pcm_writei) writei = nullptr;
+  decltype(&snd_pcm_recover) recover = nullptr;
+  decltype(&snd_pcm_drain) drain = nullptr;
+  decltype(&snd_pcm_close) close = nullptr;
+};
+
+template <typename Function>
+bool bind(void *library, const char *name, Function &function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// The library, loaded once and kept; null when it is not installed (then the bell rings).
+const Alsa *alsa() {
+  static const Alsa *loaded = []() -> const Alsa * {
+    void *library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static Alsa calls;
+    if (!bind(library, "snd_lib_error_set_handler", calls.setErrorHandler) ||
+        !bind(library, "snd_pcm_open", calls.open) ||
+        !bind(library, "snd_pcm_nonblock", calls.nonblock) ||
+        !bind(library, "snd_pcm_set_params", calls.setParams) ||
+        !bind(library, "snd_pcm_writei", calls.writei) ||
+        !bind(library, "snd_pcm_recover", calls.recover) ||
+        !bind(library, "snd_pcm_drain", calls.drain) ||
+        !bind(library, "snd_pcm_close", calls.close)) {
+      dlclose(library);
+      return nullptr;
+    }
+    calls.setErrorHandler(&quietAlsaError);
+    return &calls;
+  }();
+  return loaded;
+}
+
 constexpr size_t kChunkFrames = 4096;
 
 // Sample `frame` of the tone: the sign changes at every half period, rate / (2 * frequency).
@@ -57,18 +101,18 @@ int16_t squareWaveSample(uint64_t frame, unsigned rate, ULONG frequency) {
 // Plays the tone to its end; answers false when no device could take it.  The tone is made
 // chunk by chunk, so that a long beep needs no large buffer.
 bool playOnDevice(ULONG frequency, ULONG duration) {
-  static std::once_flag quiet;
-  std::call_once(quiet, [] { snd_lib_error_set_handler(&quietAlsaError); });
+  const Alsa *snd = alsa();
+  if (snd == nullptr) return false;
   const char *device = std::getenv("TAMZEL_AUDIO_DEVICE");
   if (device == nullptr || *device == '\0') device = "default";
   snd_pcm_t *pcm = nullptr;
   // Opening without blocking: a device that another program holds answers at once instead of
   // holding the caller until it is free.  Writing then blocks as usual.
-  if (snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
-  if (snd_pcm_nonblock(pcm, 0) < 0 ||
-      snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
-                         1, kLatencyUs) < 0) {
-    snd_pcm_close(pcm);
+  if (snd->open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
+  if (snd->nonblock(pcm, 0) < 0 ||
+      snd->setParams(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
+                     kLatencyUs) < 0) {
+    snd->close(pcm);
     return false;
   }
   uint64_t total = static_cast<uint64_t>(kSampleRate) * duration / 1000;
@@ -80,18 +124,18 @@ bool playOnDevice(ULONG frequency, ULONG duration) {
       chunk[i] = squareWaveSample(done + i, kSampleRate, frequency);
     size_t offset = 0;
     while (offset < count) {
-      snd_pcm_sframes_t written = snd_pcm_writei(pcm, chunk.data() + offset, count - offset);
-      if (written < 0) written = snd_pcm_recover(pcm, static_cast<int>(written), 1);
+      snd_pcm_sframes_t written = snd->writei(pcm, chunk.data() + offset, count - offset);
+      if (written < 0) written = snd->recover(pcm, static_cast<int>(written), 1);
       if (written < 0) {
-        snd_pcm_close(pcm);
+        snd->close(pcm);
         return false;
       }
       offset += static_cast<size_t>(written);
     }
     done += count;
   }
-  snd_pcm_drain(pcm);
-  snd_pcm_close(pcm);
+  snd->drain(pcm);
+  snd->close(pcm);
   return true;
 }
 
