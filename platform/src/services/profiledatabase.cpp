@@ -66,6 +66,14 @@ std::string asItStandsUri(const std::string &path) {
 
 bool succeeded(int rc) { return rc == SQLITE_OK || rc == SQLITE_DONE; }
 
+// A profile holds a few pages: its cache takes pages as they are read, instead of the block
+// of twenty that SQLite sets aside for each cache beforehand.  This must precede SQLite's
+// set-up; should another part of the process have set it up already, it stays as it was.
+void configureSqlite() {
+  static std::once_flag configured;
+  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+}
+
 thread_local std::string t_failure;
 
 }  // namespace
@@ -135,6 +143,7 @@ bool ProfileDatabase::openFile(Mode mode, const char *what) {
       name = asItStandsUri(path_);
       break;
   }
+  configureSqlite();
   int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     fail(what, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
