@@ -1,8 +1,14 @@
 // The entry point of the clock program.
+#include <malloc.h>
+
 #include "endsignal.h"
 #include "tamzel.h"
 
 int main(int argc, char *argv[]) {
+  // One heap for all threads: the helper threads (the alarm scheduler, the profile watcher,
+  // pango's font-sorting threads) allocate little and seldom, and a heap of its own for each
+  // would keep its pages resident for the rest of the run.
+  mallopt(M_ARENA_MAX, 1);
   blockEndSignals();
   return runTamzel(argc, argv);
 }
