@@ -1,8 +1,11 @@
 // The calls into Regina: the macro space in storage, program files from the current folder,
 // the time limit through the interpreter's halt flag, and result texts read as whole numbers.
+// Regina is loaded with the first program run, not with the program: the clock shows no
+// calendar most of the time, and would otherwise carry the interpreter all along.
 #define INCL_REXXSAA
 #include "rexxinterpreter.h"
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <rexxsaa.h>
 #include <sys/stat.h>
@@ -27,6 +30,41 @@ constexpr size_t kMacroFileLimit = 1 << 20;
 constexpr size_t kOutputLimit = 64 << 10;
 // A program that catches the halt condition is halted again this often after its limit.
 constexpr long kHaltRepeatMs = 100;
+
+// ---- The interpreter's library ----
+
+// The Regina calls the calendar makes.
+struct Regina {
+  decltype(&RexxStart) start = nullptr;
+  decltype(&RexxFreeMemory) freeMemory = nullptr;
+  decltype(&RexxSetHalt) setHalt = nullptr;
+  decltype(&RexxRegisterExitExe) registerExit = nullptr;
+};
+
+template <typename Function>
+bool bind(void *library, const char *name, Function &function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// The library, loaded at the first run and kept; null when it cannot be loaded.  Its symbols
+// are global, as when linked, for the external function packages that Regina loads itself.
+const Regina *regina() {
+  static const Regina *loaded = []() -> const Regina * {
+    void *library = dlopen("libregina.so.3", RTLD_NOW | RTLD_GLOBAL);
+    if (library == nullptr) return nullptr;
+    static Regina calls;
+    if (!bind(library, "RexxStart", calls.start) ||
+        !bind(library, "RexxFreeMemory", calls.freeMemory) ||
+        !bind(library, "RexxSetHalt", calls.setHalt) ||
+        !bind(library, "RexxRegisterExitExe", calls.registerExit)) {
+      dlclose(library);
+      return nullptr;
+    }
+    return &calls;
+  }();
+  return loaded;
+}
 
 // ---- Whole numbers ----
 
@@ -113,7 +151,8 @@ thread_local volatile sig_atomic_t programRunning = 0;
 
 void onTimeLimit(int) {
   const int savedErrno = errno;
-  if (programRunning) RexxSetHalt(getpid(), static_cast<LONG>(syscall(SYS_gettid)));
+  // A program runs only on a loaded interpreter.
+  if (programRunning) regina()->setHalt(getpid(), static_cast<LONG>(syscall(SYS_gettid)));
   errno = savedErrno;
 }
 
@@ -209,7 +248,7 @@ struct Macro {
   Macro(const Macro &) = delete;
   Macro &operator=(const Macro &) = delete;
   ~Macro() {
-    if (image.strptr != nullptr) RexxFreeMemory(image.strptr);
+    if (image.strptr != nullptr) regina()->freeMemory(image.strptr);
   }
 };
 
@@ -273,8 +312,9 @@ constexpr char kIoExitName[] = "tamzelcalendario";
 // Regina keeps exit handlers per thread.
 bool registerIoExit() {
   thread_local const bool registered = [] {
+    if (regina() == nullptr) return false;
     InterpreterCall call;
-    const APIRET rc = RexxRegisterExitExe(kIoExitName, onProgramIo, nullptr);
+    const APIRET rc = regina()->registerExit(kIoExitName, onProgramIo, nullptr);
     return rc == RXEXIT_OK || rc == RXEXIT_DUP;
   }();
   return registered;
@@ -297,6 +337,9 @@ void formatArguments(const RexxArguments &arguments, ArgumentTexts *texts) {
 // One RexxStart under the time limit; the result is read and its storage released here.
 RexxOutcome start(const char *programName, PRXSTRING instore, const RexxArguments &arguments,
                   PRXSYSEXIT exits, char *buffer, size_t size, unsigned limitMs) {
+  // Without the interpreter no program can start: "Failure during initialization".
+  const Regina *rexx = regina();
+  if (rexx == nullptr) return RexxOutcome{kRexxProgramNotFound, RexxNumber::Empty, 0};
   ArgumentTexts texts;
   formatArguments(arguments, &texts);
   RXSTRING result;
@@ -309,13 +352,14 @@ RexxOutcome start(const char *programName, PRXSTRING instore, const RexxArgument
     InterpreterCall call;
     programRunning = 1;
     limitTimer.arm(limitMs);
-    outcome.code = static_cast<int>(RexxStart(arguments.count, texts.strings, programName, instore,
-                                              nullptr, RXFUNCTION, exits, &returnCode, &result));
+    outcome.code =
+        static_cast<int>(rexx->start(arguments.count, texts.strings, programName, instore, nullptr,
+                                     RXFUNCTION, exits, &returnCode, &result));
     limitTimer.disarm();
   }
   if (result.strptr != nullptr) {
     outcome.number = readRexxWholeNumber(result.strptr, result.strlength, &outcome.value);
-    if (result.strptr != buffer) RexxFreeMemory(result.strptr);
+    if (result.strptr != buffer) rexx->freeMemory(result.strptr);
   }
   return outcome;
 }
@@ -357,7 +401,7 @@ RexxOutcome callRexxMacro(const char *name, const RexxArguments &arguments, char
     if (macro->image.strptr == nullptr) {
       macro->image = instore[1];
     } else {
-      RexxFreeMemory(instore[1].strptr);  // another thread kept its image first
+      regina()->freeMemory(instore[1].strptr);  // another thread kept its image first
     }
   }
   return outcome;
