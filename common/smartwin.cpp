@@ -31,7 +31,11 @@ POINTL messagePosition(HWND window) {
 
 bool holdsCapture(HWND window) { return WinQueryCapture(HWND_DESKTOP) == window; }
 
-// One step of a drag: the window moves by the pointer's movement since the last step.
+// One step of a drag: the window moves by the pointer's movement since the last step, but a
+// top-level window no further than the screen's edges, so that it stays wholly on the screen
+// however far it is dragged.  What an edge holds back is taken back from the pointer's
+// movement when it turns: dragOrigin is kept where the pointer would stand had the window
+// followed it, so the window moves again once the pointer is back at the place it holds.
 MRESULT dragStep(HWND window, SmartWinData *data) {
   POINTL now = messagePosition(window);
   if (data->dragOrigin.x == 0 && data->dragOrigin.y == 0) {
@@ -41,10 +45,19 @@ MRESULT dragStep(HWND window, SmartWinData *data) {
   SHORT dx = static_cast<SHORT>(now.x - data->dragOrigin.x);
   SHORT dy = static_cast<SHORT>(now.y - data->dragOrigin.y);
   SWP swp;
+  POINTL moved{dx, dy};
   if (WinQueryWindowPos(window, &swp)) {
-    WinSetWindowPos(window, NULLHANDLE, swp.x + dx, swp.y + dy, 0, 0, SWP_MOVE);
+    LONG x = swp.x + dx, y = swp.y + dy;
+    if (WinQueryWindow(window, QW_PARENT) == HWND_DESKTOP) {
+      x = std::max<LONG>(0,
+                         std::min<LONG>(x, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx));
+      y = std::max<LONG>(0,
+                         std::min<LONG>(y, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy));
+    }
+    WinSetWindowPos(window, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
+    moved = POINTL{x - swp.x, y - swp.y};
   }
-  data->dragOrigin = now;
+  data->dragOrigin = POINTL{now.x - (dx - moved.x), now.y - (dy - moved.y)};
   WinUpdateWindow(window);
   return MRFROMLONG(1);
 }

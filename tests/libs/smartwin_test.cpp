@@ -1,7 +1,8 @@
 // The window keeper on the headless backend: a window opened for the first time stays where
-// its template puts it, a drag with button 1 moves it by exactly the pointer's movement, the
-// position survives the window, button 2 opens the context menu at the pointer, commands
-// neither close nor dismiss the window, and a window without its record is reported.
+// its template puts it, a drag with button 1 moves it by exactly the pointer's movement and
+// no further than the screen's edges, the position survives the window, button 2 opens the context
+// menu at the pointer, commands neither close nor dismiss the window, and a window without its
+// record is reported.
 #include "smartwin.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,54 @@ TEST_F(SmartWinTest, DragMovesByThePointerAndThePositionOutlivesTheWindow) {
   EXPECT_EQ(position(other).x, start.x);
   EXPECT_EQ(position(other).y, start.y);
   WinDestroyWindow(other);
+}
+
+// Dragged against an edge of the screen, the window stops there, wholly on the screen, while
+// the pointer goes on to the edge; when the pointer turns back the window waits for it to
+// reach the place where it holds the window, and follows from there.
+TEST_F(SmartWinTest, ADragStopsAtTheScreensEdgesAndKeepsItsHold) {
+  const LONG width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  HWND window = open("Edges");
+  ASSERT_NE(window, NULLHANDLE);
+  const SWP start = position(window);
+  const POINTL p = onText(window);
+  struct Case {
+    const char *edge;
+    POINTL to;    // where the pointer goes, on the screen's edge
+    POINTL at;    // where the window stops
+    POINTL back;  // the pointer's movement back from the edge
+    POINTL end;   // where the window is after it
+  };
+  const Case cases[] = {
+      {"left", {0, p.y}, {0, start.y}, {p.x, 0}, {start.x, start.y}},
+      {"right",
+       {width - 1, p.y},
+       {width - start.cx, start.y},
+       {-(width - 1 - p.x - 20), 0},
+       {start.x + 20, start.y}},
+      {"bottom", {p.x, 0}, {start.x, 0}, {0, p.y + 15}, {start.x, start.y + 15}},
+      {"top",
+       {p.x, height - 1},
+       {start.x, height - start.cy},
+       {0, -(height - 1 - p.y)},
+       {start.x, start.y}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.edge);
+    WinSetWindowPos(window, NULLHANDLE, start.x, start.y, 0, 0, SWP_MOVE);
+    PmProcessPending(hab_);
+    const POINTL from = onText(window);
+    // A move halfway first, so that the press and the first step are no double click.
+    drag(from, {{(from.x + c.to.x) / 2, (from.y + c.to.y) / 2}, c.to});
+    EXPECT_EQ(position(window).x, c.at.x);
+    EXPECT_EQ(position(window).y, c.at.y);
+    // Again to the edge and back in the same drag.
+    drag(onText(window), {c.to, {c.to.x + c.back.x, c.to.y + c.back.y}});
+    EXPECT_EQ(position(window).x, c.end.x) << "the window follows the place it is held at";
+    EXPECT_EQ(position(window).y, c.end.y);
+  }
+  WinDestroyWindow(window);
 }
 
 TEST_F(SmartWinTest, AWindowPlacedPartlyOffTheScreenOpensOnIt) {
