@@ -1,8 +1,8 @@
 // Where dialog items and lines of text land: the dialog units the templates were drawn in
 // (1.6 x 2.1 pixels at scale 1), item edges that meet in units and meet in pixels, and lines
 // whose alignment would put glyphs out of their room (an italic's overhang, a line exactly as
-// tall as its room) moved inward instead of cut.  The text hook reports where each drawn line
-// shows.
+// tall as its room) moved inward instead of cut, while a line wider than its room is cut and
+// leaves out the characters beyond it.  The text hook reports where each drawn line shows.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -133,6 +133,55 @@ TEST_F(TextRoomTest, ALineAsTallAsItsRoomKeepsItsDescenders) {
                                        << ", room y " << s.room.yBottom << ".." << s.room.yTop;
   }
   EXPECT_TRUE(seen);
+}
+
+// A line wider than its room is cut at the room's edge, and a character whose place begins
+// beyond the edge leaves nothing in the room, not even the foot of an italic capital that
+// leans back over the edge; a character whose place begins inside the room shows its part.
+TEST_F(TextRoomTest, ACutLineShowsNothingOfTheCharactersBeyondItsRoom) {
+  auto make = [&](PCSZ text, USHORT id) {
+    HWND hwnd = WinCreateWindow(dlg_, WC_STATIC, text, kText | DT_LEFT | DT_VCENTER, 0, 0, 10, 40,
+                                dlg_, HWND_TOP, id, nullptr, nullptr);
+    WinSetPresParam(hwnd, PP_FONTNAMESIZE, sizeof "24.Times New Roman Bold Italic",
+                    (PVOID) "24.Times New Roman Bold Italic");
+    return hwnd;
+  };
+  HWND cut = make("11 A", 11), reference = make("11 ", 12);
+  // Where the A's place begins: the line's advance less the A's (the blank before it may be
+  // kerned).
+  HPS hps = WinGetPS(reference);
+  auto advance = [&](PCSZ text) {
+    RECTL extent{0, 0, 1000, 40};
+    WinDrawText(hps, -1, text, &extent, 0, 0, DT_LEFT | DT_VCENTER | DT_QUERYEXTENT);
+    return extent.xRight - extent.xLeft;
+  };
+  const LONG upToA = advance("11 A") - advance("A");
+  WinReleasePS(hps);
+  ASSERT_GT(upToA, 10);
+  // The pixels of a window, row by row.
+  auto pixels = [](HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    std::vector<ULONG> all;
+    for (LONG y = 0; y < swp.cy; ++y)
+      for (LONG x = 0; x < swp.cx; ++x) {
+        POINTL p{x, y};
+        WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
+        all.push_back(PmQueryScreenPixel(p.x, p.y));
+      }
+    return all;
+  };
+  struct Case {
+    LONG room;
+    bool showsA;
+  };
+  for (const Case c : {Case{upToA - 1, false}, Case{upToA + 3, true}}) {
+    SCOPED_TRACE(c.room);
+    WinSetWindowPos(cut, HWND_TOP, 0, 0, c.room, 40, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(reference, HWND_TOP, 0, 50, c.room, 40, SWP_MOVE | SWP_SIZE);
+    WinUpdateWindow(dlg_);
+    EXPECT_EQ(pixels(cut) != pixels(reference), c.showsA);
+  }
 }
 
 TEST_F(TextRoomTest, TheHookSeesEveryLineWithGlyphsAndOnlyThose) {

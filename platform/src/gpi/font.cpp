@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 #include <map>
 #include <mutex>
@@ -266,6 +267,41 @@ void ShapedText::draw(cairo_t *cr, double x, double baselineY) const {
   cairo_move_to(cr, x, baselineY - baseline_);
   pango_cairo_show_layout(cr, layout_);
   cairo_new_path(cr);
+}
+
+ShapedText::Span ShapedText::charactersWithin(int lo, int hi) const {
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  const size_t length = std::strlen(pango_layout_get_text(layout_));
+  const Span whole{0, length, 0};
+  size_t begin = length, end = 0, bytes = 0;
+  int x = 0;
+  PangoLayoutIter *iter = pango_layout_get_iter(layout_);
+  std::vector<std::pair<size_t, PangoRectangle>> clusters;
+  do {
+    PangoRectangle logical;
+    pango_layout_iter_get_cluster_extents(iter, nullptr, &logical);
+    clusters.emplace_back(static_cast<size_t>(pango_layout_iter_get_index(iter)), logical);
+  } while (pango_layout_iter_next_cluster(iter));
+  pango_layout_iter_free(iter);
+  // A cluster's bytes run to the next cluster's start in the text.
+  std::vector<size_t> starts;
+  for (const auto &cluster : clusters) starts.push_back(cluster.first);
+  starts.push_back(length);
+  std::sort(starts.begin(), starts.end());
+  for (const auto &[index, logical] : clusters) {
+    const double left = logical.x / static_cast<double>(PANGO_SCALE);
+    const double right = (logical.x + logical.width) / static_cast<double>(PANGO_SCALE);
+    if (right <= lo || left >= hi) continue;
+    const size_t next = *std::upper_bound(starts.begin(), starts.end(), index);
+    if (index < begin) {
+      begin = index;
+      x = static_cast<int>(std::lround(left));
+    }
+    end = std::max(end, next);
+    bytes += next - index;
+  }
+  if (begin >= end || bytes != end - begin || (begin == 0 && end == length)) return whole;
+  return Span{begin, end, x};
 }
 
 std::shared_ptr<const ShapedText> shapedText(HWND owner, const FontSpec &font,

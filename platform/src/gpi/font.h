@@ -64,6 +64,15 @@ class ShapedText {
   RECTL ink() const;
   // Draws the line with its baseline at (x, baselineY) in cairo coordinates.
   void draw(cairo_t *cr, double x, double baselineY) const;
+  // The characters whose places (their advance cells) reach into [lo, hi), in pixels from the
+  // line's start: their bytes and where the first of them starts.  The whole line when every
+  // character does, or when those that do are not one run of the text (mixed directions).
+  struct Span {
+    size_t begin;
+    size_t end;
+    int x;
+  };
+  Span charactersWithin(int lo, int hi) const;
 
  private:
   ::_PangoLayout *layout_;

@@ -267,13 +267,30 @@ PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG c
     ps->setSource(resolveColor(*ps, clrBack, false));
     cairo_fill(ps->cr);
   }
+  // A line that runs out of its room is cut at the room's edges, and the characters whose
+  // places lie wholly beyond them are left out: the overhang of an italic letter past the
+  // edge would otherwise leave a sliver of it in the room.
+  const RECTL room = roomOf(*ps, rect);
+  std::shared_ptr<const ShapedText> shown = shaped;
+  LONG shownX = x;
+  if (x < room.xLeft || x + width > room.xRight) {
+    const ShapedText::Span span = shaped->charactersWithin(room.xLeft - x, room.xRight - x);
+    if (span.end - span.begin < line.display.size()) {
+      const int mnemonicByte = line.mnemonicByte >= static_cast<int>(span.begin) &&
+                                       line.mnemonicByte < static_cast<int>(span.end)
+                                   ? line.mnemonicByte - static_cast<int>(span.begin)
+                                   : -1;
+      shown = shapedText(ps->hwnd, font, line.display.substr(span.begin, span.end - span.begin),
+                         mnemonicByte);
+      shownX = x + span.x;
+    }
+  }
   cairo_save(ps->cr);
   ps->rectangle(rect);
   cairo_clip(ps->cr);
   ps->setSource(resolveColor(*ps, clrFore, true), (flCmd & DT_HALFTONE) ? 0.45 : 1.0);
-  shaped->draw(ps->cr, ps->cx(x), ps->cy(baseline));
+  shown->draw(ps->cr, ps->cx(shownX), ps->cy(baseline));
   cairo_restore(ps->cr);
-  const RECTL room = roomOf(*ps, rect);
   reportLine(*ps, *shaped, line.display, x, baseline, &room);
   return static_cast<LONG>(used);
 }
