@@ -72,9 +72,29 @@ const PMDLGITEM kItems[] = {
     {1, WC_STATIC, kHidden, SS_TEXT, "shown later", 95, 3, 20, 12, nullptr, nullptr, 0},
 };
 
+// Two radio groups between push buttons: A of three tab stops, B of which only the first is
+// one.
+enum : USHORT { kA1 = 21, kA2, kA3, kApply = 30, kB1, kB2 };
+constexpr ULONG kRadio = WS_VISIBLE | BS_AUTORADIOBUTTON;
+const PMDLGITEM kRadioItems[] = {
+    {0, WC_FRAME, 101, WS_VISIBLE, "Radio groups", 20, 20, 120, 90, nullptr, nullptr, FCF_BORDER},
+    {1, WC_BUTTON, kA1, kRadio | WS_GROUP | WS_TABSTOP, "A1", 5, 70, 40, 10, nullptr, nullptr, 0},
+    {1, WC_BUTTON, kA2, kRadio | WS_TABSTOP, "A2", 5, 60, 40, 10, nullptr, nullptr, 0},
+    {1, WC_BUTTON, kA3, kRadio | WS_TABSTOP, "A3", 5, 50, 40, 10, nullptr, nullptr, 0},
+    {1, WC_BUTTON, kApply, WS_VISIBLE | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, "Apply", 5, 35, 40,
+     12, nullptr, nullptr, 0},
+    {1, WC_BUTTON, kB1, kRadio | WS_GROUP | WS_TABSTOP, "B1", 60, 70, 40, 10, nullptr, nullptr, 0},
+    {1, WC_BUTTON, kB2, kRadio, "B2", 60, 60, 40, 10, nullptr, nullptr, 0},
+    {1, WC_BUTTON, DID_OK, WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, "OK", 5,
+     3, 40, 12, nullptr, nullptr, 0},
+    {1, WC_BUTTON, kCancel, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 50, 3, 40, 12,
+     nullptr, nullptr, 0},
+};
+
 PMBITMAPDEF g_bitmaps[1];
-const PMDLGTEMPLATE kDialogs[] = {{100, kItems, sizeof kItems / sizeof kItems[0]}};
-PMRESOURCES g_resources = {kDialogs,  1, nullptr, 0, nullptr, 0,
+const PMDLGTEMPLATE kDialogs[] = {{100, kItems, sizeof kItems / sizeof kItems[0]},
+                                  {101, kRadioItems, sizeof kRadioItems / sizeof kRadioItems[0]}};
+PMRESOURCES g_resources = {kDialogs,  2, nullptr, 0, nullptr, 0,
                            g_bitmaps, 1, nullptr, 0, nullptr, 0};
 
 // Text edges are antialiased; a colour counts when every channel is close.
@@ -216,6 +236,60 @@ TEST_F(DialogTest, ClickOnAButtonCommandsTheDialog) {
   PmInjectClick(p.x, p.y, 1);
   PmProcessPending(hab_);
   EXPECT_EQ(g_command, static_cast<ULONG>(DID_CANCEL));
+}
+
+// The procedure checks A2 while the dialog is set up, as programs show their settings.
+MRESULT radioDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) WinSendDlgItemMsg(hwnd, kA2, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+class RadioDialogTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    PmRegisterModuleResources(nullptr, &g_resources);
+    dlg_ = WinLoadDlg(HWND_DESKTOP, 0, radioDialogProc, 0, 101, nullptr);
+    ASSERT_NE(dlg_, 0u);
+    PmProcessPending(hab_);
+  }
+  void TearDown() override {
+    if (WinIsWindow(hab_, dlg_)) WinDestroyWindow(dlg_);
+    CoreTest::TearDown();
+  }
+  USHORT focusId() { return WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID); }
+  bool checked(USHORT id) {
+    return LONGFROMMR(WinSendDlgItemMsg(dlg_, id, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
+  }
+
+  HWND dlg_ = 0;
+};
+
+// A radio group is one tab stop, entered at its checked button, or at its first tab stop when
+// none is checked or the checked one is disabled; the arrows move and check inside it.
+TEST_F(RadioDialogTest, TabEntersARadioGroupOnceAtItsCheckedButton) {
+  EXPECT_EQ(focusId(), kA2) << "the dialog starts at the checked button of its first stop";
+  const struct {
+    ULONG vk, flags;
+    USHORT expect;
+  } steps[] = {{VK_TAB, 0, kApply},      {VK_TAB, 0, kB1},     {VK_TAB, 0, DID_OK},
+               {VK_TAB, 0, kCancel},     {VK_TAB, 0, kA2},     {VK_DOWN, 0, kA3},
+               {VK_BACKTAB, 0, kCancel}, {VK_TAB, 0, kA3},     {VK_TAB, KC_SHIFT, kCancel},
+               {VK_BACKTAB, 0, DID_OK},  {VK_BACKTAB, 0, kB1}, {VK_DOWN, 0, kB2},
+               {VK_TAB, 0, DID_OK},      {VK_BACKTAB, 0, kB2}, {VK_BACKTAB, 0, kApply},
+               {VK_BACKTAB, 0, kA3}};
+  for (const auto &step : steps) {
+    PmInjectKey(step.vk, 0, step.flags);
+    EXPECT_EQ(focusId(), step.expect) << "key " << step.vk << " to " << step.expect;
+  }
+  EXPECT_TRUE(checked(kA3));
+  EXPECT_FALSE(checked(kA2));
+  EXPECT_TRUE(checked(kB2));
+  // The checked button disabled: the group is entered at its first tab stop.
+  WinEnableWindow(WinWindowFromID(dlg_, kA3), FALSE);
+  WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg_, kCancel));
+  PmInjectKey(VK_TAB, 0, 0);
+  EXPECT_EQ(focusId(), kA1);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Dialogs from templates, the modal loop and the default dialog procedure with its keyboard
-// interface: Tab and Shift+Tab walk the tab stops, the arrows move inside a group (from one
-// WS_GROUP item to the next), Enter presses the default button, Escape cancels, and the
-// character marked with "~" in an item's text selects that item.
+// interface: Tab and Shift+Tab walk the tab stops, a group of radio buttons being one stop
+// entered at its checked button; the arrows move inside a group (from one WS_GROUP item to the
+// next); Enter presses the default button, Escape cancels, and the character marked with "~"
+// in an item's text selects that item.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -80,12 +82,93 @@ bool isPushButton(HWND h) {
   return isClass(h, WC_BUTTON) && (styleOf(h) & BS_PRIMARYSTYLES) == BS_PUSHBUTTON;
 }
 
-HWND firstTabStop(HWND dialog) {
+bool isRadioButton(HWND h) {
+  const ULONG kind = styleOf(h) & BS_PRIMARYSTYLES;
+  return isClass(h, WC_BUTTON) && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON);
+}
+
+bool isChecked(HWND button) {
+  return LONGFROMMR(WinSendMsg(button, BM_QUERYCHECK, MPVOID, MPVOID)) != 0;
+}
+
+// The item that opens the group of h: the WS_GROUP sibling at or before it (or the first).
+HWND groupStart(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(treeLock());
+  WindowPtr w = findWindow(h);
+  WindowPtr p = w ? findWindow(w->parent) : nullptr;
+  if (!p) return h;
+  const std::vector<HWND> &siblings = p->children;
+  auto at = std::find(siblings.begin(), siblings.end(), h);
+  while (at != siblings.begin() && !(styleOf(*at) & WS_GROUP)) --at;
+  return at != siblings.end() ? *at : h;
+}
+
+// A place that Tab visits: an item with WS_TABSTOP, or the radio buttons of one group, which
+// are a single place entered at the checked button (at the first that is a tab stop when none
+// is checked or the checked one cannot take the focus).
+struct TabPlace {
+  HWND entry = 0;
+  HWND radioGroup = 0;  // the group's opening item for radio buttons, else 0
+};
+
+std::vector<TabPlace> tabPlaces(HWND dialog) {
   std::vector<HWND> items;
   collectItems(dialog, items);
-  for (HWND h : items)
-    if ((styleOf(h) & WS_TABSTOP) && canFocus(h)) return h;
-  return 0;
+  std::vector<TabPlace> places;
+  std::vector<HWND> checkedRadio;  // per place: its checked radio button that can take the focus
+  for (HWND h : items) {
+    if (!canFocus(h)) continue;
+    const bool tabStop = (styleOf(h) & WS_TABSTOP) != 0;
+    if (!isRadioButton(h)) {
+      if (tabStop) {
+        places.push_back(TabPlace{h, 0});
+        checkedRadio.push_back(0);
+      }
+      continue;
+    }
+    const HWND group = groupStart(h);
+    size_t i = 0;
+    while (i < places.size() && places[i].radioGroup != group) ++i;
+    if (i == places.size()) {
+      places.push_back(TabPlace{0, group});
+      checkedRadio.push_back(0);
+    }
+    if (tabStop && !places[i].entry) places[i].entry = h;
+    if (!checkedRadio[i] && isChecked(h)) checkedRadio[i] = h;
+  }
+  // A group is a place when one of its buttons is a tab stop.
+  std::vector<TabPlace> visited;
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (!places[i].entry) continue;
+    if (checkedRadio[i]) places[i].entry = checkedRadio[i];
+    visited.push_back(places[i]);
+  }
+  return visited;
+}
+
+// The place that holds h (or its focus part), or -1.
+int placeOf(const std::vector<TabPlace> &places, HWND h) {
+  if (!h) return -1;
+  const HWND group = isRadioButton(h) ? groupStart(h) : 0;
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (group ? places[i].radioGroup == group : isDescendant(h, places[i].entry))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+HWND firstTabStop(HWND dialog) {
+  const std::vector<TabPlace> places = tabPlaces(dialog);
+  return places.empty() ? 0 : places.front().entry;
+}
+
+// Where the focus goes for an item that is to take it when the dialog starts: a radio button
+// stands for its group, which is entered at its checked button.
+HWND entryFor(HWND dialog, HWND item) {
+  if (!item || !isRadioButton(item)) return item;
+  const std::vector<TabPlace> places = tabPlaces(dialog);
+  const int at = placeOf(places, item);
+  return at >= 0 ? places[static_cast<size_t>(at)].entry : item;
 }
 
 // The item of the dialog that holds the focus (the focus may sit in a part of a control).
@@ -97,17 +180,30 @@ int focusIndex(const std::vector<HWND> &items) {
 }
 
 bool moveTab(HWND dialog, bool backwards) {
+  const std::vector<TabPlace> places = tabPlaces(dialog);
+  const int n = static_cast<int>(places.size());
+  if (n == 0) return false;
+  const HWND focus = WinQueryFocus(HWND_DESKTOP);
+  const int at = focus && isDescendant(focus, dialog) ? placeOf(places, focus) : -1;
+  if (at >= 0) {
+    WinSetFocus(HWND_DESKTOP,
+                places[static_cast<size_t>((at + (backwards ? n - 1 : 1)) % n)].entry);
+    return true;
+  }
+  // The focus is on no place (an item without WS_TABSTOP, or outside the dialog): the next
+  // place is the next in template order from the focus item, or the first or last one.
   std::vector<HWND> items;
   collectItems(dialog, items);
-  int n = static_cast<int>(items.size());
-  if (n == 0) return false;
-  int at = focusIndex(items);
-  for (int step = 1; step <= n; ++step) {
-    int i = ((at < 0 ? (backwards ? 0 : -1) : at) + (backwards ? -step : step) % n + 2 * n) % n;
-    if ((styleOf(items[i]) & WS_TABSTOP) && canFocus(items[i])) {
-      WinSetFocus(HWND_DESKTOP, items[i]);
-      return true;
-    }
+  const int count = static_cast<int>(items.size());
+  const int from = focusIndex(items);
+  for (int step = 1; step <= count; ++step) {
+    const int i = ((from < 0 ? (backwards ? 0 : -1) : from) + (backwards ? -step : step) % count +
+                   2 * count) %
+                  count;
+    const int place = placeOf(places, items[static_cast<size_t>(i)]);
+    if (place < 0) continue;
+    WinSetFocus(HWND_DESKTOP, places[static_cast<size_t>(place)].entry);
+    return true;
   }
   return false;
 }
@@ -297,6 +393,7 @@ HWND createDialog(HWND parent, HWND owner, PFNWP dlgProc, HMODULE hmod, const PM
   bool show = (f.style & WS_VISIBLE) && !fw->dialog->dismissed && !fw->dialog->hiddenDuringInit;
   if (show) {
     WinShowWindow(frame, TRUE);
+    focus = entryFor(frame, focus);
     if (!keepFocus) WinSetFocus(HWND_DESKTOP, focus ? focus : frame);
   }
   return frame;
