@@ -83,7 +83,7 @@ const PMPRESPARAMDEF kRaisedDark[] = {{PP_FOREGROUNDCOLOR, 0x007FFF, nullptr}, {
 const VSCDATA kButtonIcons = {sizeof(VSCDATA), 1, 6};
 
 // Each radio group runs from its group box to the window before the next WS_GROUP window.
-// Every enabled choice is a tab stop; the dialog lets Tab visit a radio group once.
+// Every enabled choice is a tab stop; Tab visits a radio group once, at its checked button.
 const PMDLGITEM kSetupItems[] = {
     {0, WC_FRAME, ID_SETUPDIALOG, WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS, "Tamzel - Setup", 0,
      0, 323, 164, kSetupFrame, nullptr, 0},

@@ -1,12 +1,11 @@
 // The setup dialog: the options of configEnvironment in one modal window (template 500).  The
 // three source buttons are subclassed so that checking one, by the user or by the program,
-// refills the zone list; the list is subclassed to answer that refill request (UM_REFILLZONES).  Accept stores
-// the record and the version entry, Cancel stores nothing; "Edit Default Msg" opens the alarm
-// messages in the user's editor and leaves the dialog open.
+// refills the zone list; the list is subclassed to answer that refill request (UM_REFILLZONES).
+// Accept stores the record and the version entry, Cancel stores nothing; "Edit Default Msg" opens
+// the alarm messages in the user's editor and leaves the dialog open.
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "configureinterface.h"
 #include "configurelogic.h"
@@ -70,68 +69,6 @@ void centreOnScreen(HWND dialog) {
   WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE);
 }
 
-ULONG styleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
-
-bool isRadioButton(HWND hwnd) {
-  char cls[16] = {};
-  WinQueryClassName(hwnd, sizeof cls, cls);
-  const ULONG kind = styleOf(hwnd) & BS_PRIMARYSTYLES;
-  return std::strcmp(cls, WC_BUTTON) == 0 && (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON);
-}
-
-// The window that opens the group of a window (WS_GROUP, at or before it in template order).
-HWND groupOf(HWND hwnd) {
-  while (!(styleOf(hwnd) & WS_GROUP)) {
-    const HWND previous = WinQueryWindow(hwnd, QW_PREV);
-    if (previous == NULLHANDLE) break;
-    hwnd = previous;
-  }
-  return hwnd;
-}
-
-bool isChecked(HWND button) {
-  return LONGFROMMR(WinSendMsg(button, BM_QUERYCHECK, MPVOID, MPVOID)) == 1;
-}
-
-// The places Tab visits, in template order: each tab stop that can take the focus, a radio
-// group once, at its checked button (or its first one that can take the focus).
-std::vector<HWND> tabPlaces(HWND dialog) {
-  std::vector<HWND> places;
-  for (HWND h = WinQueryWindow(dialog, QW_TOP); h != NULLHANDLE; h = WinQueryWindow(h, QW_NEXT)) {
-    // The items' own styles: while the dialog is set up, it is hidden itself.
-    const ULONG style = styleOf(h);
-    if (!(style & WS_TABSTOP) || !(style & WS_VISIBLE) || (style & WS_DISABLED)) continue;
-    if (isRadioButton(h) && !places.empty() && isRadioButton(places.back()) &&
-        groupOf(places.back()) == groupOf(h)) {
-      if (isChecked(h)) places.back() = h;
-      continue;
-    }
-    places.push_back(h);
-  }
-  return places;
-}
-
-// Tab and Shift+Tab go from group to group rather than from button to button, as users of
-// dialogs expect; the arrows move inside a radio group.
-void moveTab(HWND dialog, bool backwards) {
-  const std::vector<HWND> places = tabPlaces(dialog);
-  if (places.empty()) return;
-  const HWND focus = WinQueryFocus(HWND_DESKTOP);
-  const size_t n = places.size();
-  size_t at = n;
-  for (size_t i = 0; i < n; ++i) {
-    const bool sameGroup = isRadioButton(places[i]) && focus != NULLHANDLE &&
-                           isRadioButton(focus) && groupOf(places[i]) == groupOf(focus);
-    if (places[i] == focus || sameGroup) at = i;
-  }
-  size_t next;
-  if (at == n)
-    next = backwards ? n - 1 : 0;
-  else
-    next = backwards ? (at + n - 1) % n : (at + 1) % n;
-  WinSetFocus(HWND_DESKTOP, places[next]);
-}
-
 void initialise(HWND dialog, SetupInstance *instance) {
   const HAB hab = anchorOf(dialog);
   if (instance == nullptr) {
@@ -160,14 +97,10 @@ void accept(HWND dialog) {
 
 MRESULT configureDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG: {
+    case WM_INITDLG:
+      // The focus starts on the first tab stop, the source buttons, at the checked one.
       initialise(dialog, static_cast<SetupInstance *>(PVOIDFROMMP(mp2)));
-      // The focus starts on the checked source button.
-      const std::vector<HWND> places = tabPlaces(dialog);
-      if (places.empty()) return MRFROMLONG(FALSE);
-      WinSetFocus(HWND_DESKTOP, places.front());
-      return MRFROMLONG(TRUE);
-    }
+      return MRFROMLONG(FALSE);
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK:
@@ -190,15 +123,6 @@ MRESULT configureDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
       }
       break;
-    case WM_CHAR: {
-      const USHORT flags = SHORT1FROMMP(mp1);
-      const USHORT vk = SHORT2FROMMP(mp2);
-      if ((flags & KC_VIRTUALKEY) && (vk == VK_TAB || vk == VK_BACKTAB)) {
-        if (!(flags & KC_KEYUP)) moveTab(dialog, vk == VK_BACKTAB || (flags & KC_SHIFT));
-        return MRFROMLONG(TRUE);
-      }
-      break;
-    }
     case WM_DESTROY:
       WinSetWindowPtr(dialog, QWL_USER, nullptr);
       break;

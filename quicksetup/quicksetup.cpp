@@ -60,11 +60,6 @@ AlarmControl alarmsAtOpening;
 // True while the dialog selects the shown alarm itself, which is no choice of the user's.
 bool selectingShownAlarm = false;
 
-// The places of the Tab key, in order.  The mode buttons are one place, at the checked one.
-constexpr ULONG kTabPlaces[] = {IDC_QS_ALARMS,  IDC_QS_OFF,       IDC_QS_HOUR,  IDC_QS_MINUTE,
-                                IDC_QS_AMPM,    IDC_QS_QUICKTIME, IDC_QS_SOUND, IDC_QS_FIND,
-                                IDC_QS_MESSAGE, DID_OK,           DID_CANCEL};
-
 SmartWinData *instanceOf(HWND dialog) {
   return static_cast<SmartWinData *>(WinQueryWindowPtr(dialog, QWL_USER));
 }
@@ -82,48 +77,6 @@ void centreOnScreen(HWND dialog) {
   const LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
   const LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
   WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE);
-}
-
-bool isWithin(HWND window, HWND ancestor) {
-  for (; window != NULLHANDLE; window = WinQueryWindow(window, QW_PARENT))
-    if (window == ancestor) return true;
-  return false;
-}
-
-bool isChecked(HWND button) {
-  return LONGFROMMR(WinSendMsg(button, BM_QUERYCHECK, MPVOID, MPVOID)) == 1;
-}
-
-// The window of a Tab place: for the mode buttons the checked one.
-HWND placeWindow(HWND dialog, ULONG id) {
-  if (id != IDC_QS_OFF) return WinWindowFromID(dialog, id);
-  for (ULONG mode = IDC_QS_OFF; mode <= IDC_QS_ONCE; ++mode)
-    if (isChecked(WinWindowFromID(dialog, mode))) return WinWindowFromID(dialog, mode);
-  return WinWindowFromID(dialog, IDC_QS_OFF);
-}
-
-bool holdsFocus(HWND dialog, ULONG id, HWND focus) {
-  if (id != IDC_QS_OFF) return isWithin(focus, WinWindowFromID(dialog, id));
-  for (ULONG mode = IDC_QS_OFF; mode <= IDC_QS_ONCE; ++mode)
-    if (focus == WinWindowFromID(dialog, mode)) return true;
-  return false;
-}
-
-// Tab and Shift+Tab go from place to place, passing over the disabled ones.
-void moveTab(HWND dialog, bool backwards) {
-  constexpr int count = sizeof kTabPlaces / sizeof kTabPlaces[0];
-  const HWND focus = WinQueryFocus(HWND_DESKTOP);
-  int at = backwards ? 0 : count - 1;
-  for (int i = 0; i < count; ++i)
-    if (holdsFocus(dialog, kTabPlaces[i], focus)) at = i;
-  for (int step = 1; step <= count; ++step) {
-    const int next = (at + (backwards ? count - step : step)) % count;
-    const HWND window = placeWindow(dialog, kTabPlaces[next]);
-    if (WinIsWindowEnabled(window) && WinIsWindowVisible(window)) {
-      WinSetFocus(HWND_DESKTOP, window);
-      return;
-    }
-  }
 }
 
 // Fills the quick-time menu after its "Escape" item.
@@ -341,15 +294,6 @@ MRESULT quickSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
           break;
       }
       return 0;
-    case WM_CHAR: {
-      const USHORT flags = SHORT1FROMMP(mp1);
-      const USHORT key = SHORT2FROMMP(mp2);
-      if ((flags & KC_VIRTUALKEY) && (key == VK_TAB || key == VK_BACKTAB)) {
-        if (!(flags & KC_KEYUP)) moveTab(dialog, key == VK_BACKTAB || (flags & KC_SHIFT));
-        return MRFROMLONG(TRUE);
-      }
-      break;
-    }
     case WM_DESTROY:
       WinDestroyWindow(quickTimeMenu);
       quickTimeMenu = NULLHANDLE;
