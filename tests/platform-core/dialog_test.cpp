@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "support/modalsteps.h"
 
 namespace {
 
@@ -290,6 +291,71 @@ TEST_F(RadioDialogTest, TabEntersARadioGroupOnceAtItsCheckedButton) {
   WinSetFocus(HWND_DESKTOP, WinWindowFromID(dlg_, kCancel));
   PmInjectKey(VK_TAB, 0, 0);
   EXPECT_EQ(focusId(), kA1);
+}
+
+// A modal dialog that ends gives the activation and the keyboard back to the window that was
+// active before it: its owner's window, or the dialog below it when one dialog opens another
+// (owned by the first, as a file dialog is, or by the same owner, as a second alarm message).
+class ModalEndTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    PmRegisterModuleResources(nullptr, &g_resources);
+    g_command = 0;
+    owner_ = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "owner", WS_VISIBLE, 300, 300, 100, 60, 0,
+                             HWND_TOP, 7, nullptr, nullptr);
+    ownerButton_ = WinCreateWindow(owner_, WC_BUTTON, "Alarm", WS_VISIBLE | BS_PUSHBUTTON, 5, 5, 40,
+                                   20, owner_, HWND_TOP, 8, nullptr, nullptr);
+    ASSERT_NE(ownerButton_, 0u);
+    WinSetFocus(HWND_DESKTOP, ownerButton_);
+  }
+  void TearDown() override {
+    WinDestroyWindow(owner_);
+    CoreTest::TearDown();
+  }
+
+  HWND owner_ = 0, ownerButton_ = 0;
+};
+
+TEST_F(ModalEndTest, TheOwnerIsActiveAgainWithItsFocus) {
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, owner_, recordingDialogProc, 0, 100, nullptr);
+  ASSERT_NE(dialog, 0u);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), dialog);
+  PmQueueKey(VK_ESC, 0, 0);
+  EXPECT_EQ(WinProcessDlg(dialog), static_cast<ULONG>(DID_CANCEL));
+  WinDestroyWindow(dialog);
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner_);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ownerButton_);
+}
+
+TEST_F(ModalEndTest, TheDialogBelowANestedOneIsActiveAgainAndTakesEnter) {
+  for (bool ownedByFirst : {true, false}) {
+    SCOPED_TRACE(ownedByFirst ? "second owned by the first" : "both owned by the owner");
+    HWND first = WinLoadDlg(HWND_DESKTOP, owner_, recordingDialogProc, 0, 100, nullptr);
+    ASSERT_NE(first, 0u);
+    const HWND firstOk = WinWindowFromID(first, DID_OK);
+    HWND firstActive = 0, firstFocus = 0;
+    tamzeltest::ModalSteps steps(hab_, {[&] {
+                                   HWND second =
+                                       WinLoadDlg(HWND_DESKTOP, ownedByFirst ? first : owner_,
+                                                  recordingDialogProc, 0, 100, nullptr);
+                                   PmQueueKey(VK_ESC, 0, 0);
+                                   WinProcessDlg(second);
+                                   WinDestroyWindow(second);
+                                   firstActive = WinQueryActiveWindow(HWND_DESKTOP);
+                                   firstFocus = WinQueryFocus(HWND_DESKTOP);
+                                   g_command = 0;
+                                   // Enter without a click: the first dialog's OK.
+                                   PmInjectKey(VK_NEWLINE, 0, 0);
+                                 }});
+    EXPECT_EQ(WinProcessDlg(first), static_cast<ULONG>(DID_OK));
+    EXPECT_EQ(g_command, static_cast<ULONG>(DID_OK));
+    WinDestroyWindow(first);
+    EXPECT_EQ(firstActive, first);
+    EXPECT_EQ(firstFocus, firstOk);
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner_);
+    EXPECT_TRUE(WinIsWindowEnabled(owner_));
+  }
 }
 
 }  // namespace

@@ -13,6 +13,9 @@ struct DialogState {
   bool modal = false;
   bool dismissed = false;
   ULONG result = 0;
+  // The window that was active when the dialog was shown: it is activated again when the
+  // dialog ends (the owner's window, or a dialog below this one).
+  HWND activeBefore = 0;
 };
 
 // Pixels per dialog unit, horizontally and vertically: those of the original desktop's default

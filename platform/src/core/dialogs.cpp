@@ -315,6 +315,28 @@ MRESULT dialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// A window that can be activated when a dialog ends: a visible top-level window of the display
+// thread that takes input.
+bool canActivate(HWND top, HWND dialog) {
+  WindowPtr w = findWindow(top);
+  return w && top != dialog && isTopLevel(*w) && (w->style & WS_VISIBLE) && !w->destroying &&
+         isEnabledInTree(*w) && w->queue && w->queue == mainQueue();
+}
+
+// When a modal dialog ends while it had the activation (none is left once it is hidden), the
+// window that was active before it is activated again, so that the keyboard goes on where the
+// user was: its owner's window, or the dialog below it when dialogs were nested; failing that
+// the owner's window.  A window that the user activated meanwhile keeps the activation.
+void activateAfterDialog(HWND dialog, HWND activeBefore, HWND ownerTop) {
+  if (!onDisplayThread() || WinQueryActiveWindow(HWND_DESKTOP)) return;
+  for (HWND candidate : {activeBefore, ownerTop}) {
+    if (candidate && canActivate(candidate, dialog)) {
+      WinSetActiveWindow(HWND_DESKTOP, candidate);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 DialogUnits dialogUnits() {
@@ -392,6 +414,7 @@ HWND createDialog(HWND parent, HWND owner, PFNWP dlgProc, HMODULE hmod, const PM
   fw->dialog->initializing = false;
   bool show = (f.style & WS_VISIBLE) && !fw->dialog->dismissed && !fw->dialog->hiddenDuringInit;
   if (show) {
+    fw->dialog->activeBefore = WinQueryActiveWindow(HWND_DESKTOP);
     WinShowWindow(frame, TRUE);
     focus = entryFor(frame, focus);
     if (!keepFocus) WinSetFocus(HWND_DESKTOP, focus ? focus : frame);
@@ -428,6 +451,7 @@ PMAPI ULONG WinProcessDlg(HWND hwndDlg) {
   }
   if (w->dialog->dismissed) return w->dialog->result;
   if (!(w->style & WS_VISIBLE)) {
+    w->dialog->activeBefore = WinQueryActiveWindow(HWND_DESKTOP);
     WinShowWindow(hwndDlg, TRUE);
     HWND focus = firstTabStop(hwndDlg);
     WinSetFocus(HWND_DESKTOP, focus ? focus : hwndDlg);
@@ -441,6 +465,7 @@ PMAPI ULONG WinProcessDlg(HWND hwndDlg) {
     disabledOwner = true;
   }
   w->dialog->modal = true;
+  const HWND activeBefore = w->dialog->activeBefore;
   std::shared_ptr<Queue> q = currentQueue();
   if (q) ++q->modalDepth;
   QMSG msg;
@@ -455,10 +480,8 @@ PMAPI ULONG WinProcessDlg(HWND hwndDlg) {
     WinDispatchMsg(0, &msg);
   }
   if (q) --q->modalDepth;
-  if (disabledOwner && findWindow(ownerTop)) {
-    WinEnableWindow(ownerTop, TRUE);
-    WinSetActiveWindow(HWND_DESKTOP, ownerTop);
-  }
+  if (disabledOwner && findWindow(ownerTop)) WinEnableWindow(ownerTop, TRUE);
+  activateAfterDialog(hwndDlg, activeBefore, ownerTop);
   WindowPtr live = findWindow(hwndDlg);
   if (!live) return DID_ERROR;
   live->dialog->modal = false;
