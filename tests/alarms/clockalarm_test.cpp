@@ -79,8 +79,8 @@ TEST_F(ClockAlarmTest, AnAlarmOpensItsMessageWindowAndASecondOneOpensOnTop) {
               PmInjectKey(VK_NEWLINE, 0, 0);
             },
             [&] {
-              leftShown = messageOf(firstWindow);
-              WinSetActiveWindow(HWND_DESKTOP, firstWindow);
+              // The first window is active again and takes the keyboard without a click.
+              leftShown = messageOf(WinQueryActiveWindow(HWND_DESKTOP));
               PmInjectKey(VK_ESC, 0, 0);
             }});
   EXPECT_EQ(firstShown, first);
