@@ -81,6 +81,42 @@ void setActive(HWND top, bool tellBackend = true) {
   }
 }
 
+// The focus of an active top-level window: where it was when the window was last active.
+void restoreFocus(HWND top) {
+  WindowPtr t = findWindow(top);
+  HWND focus = g_focus.load();
+  if (!t || (focus && isDescendant(focus, top))) return;
+  HWND next = (t->focusChild && isDescendant(t->focusChild, top)) ? t->focusChild : top;
+  WinSetFocus(HWND_DESKTOP, next);
+}
+
+// True when top is owned by owner, directly or through windows it owns.
+bool ownedBy(HWND top, HWND owner) {
+  int depth = 0;
+  for (WindowPtr w = findWindow(top); w && depth < 64; ++depth) {
+    const HWND next = topLevelOf(w->owner);
+    if (!next) return false;
+    if (next == owner) return true;
+    w = findWindow(next);
+  }
+  return false;
+}
+
+// The window that takes the activation meant for top: top itself unless it is disabled, else
+// the topmost visible, enabled window it owns (the modal dialog running on it), when there is
+// one.
+HWND enabledWindowFor(HWND top) {
+  WindowPtr t = findWindow(top);
+  if (!t || isEnabledInTree(*t)) return top;
+  std::lock_guard<std::recursive_mutex> lock(treeLock());
+  for (HWND h : desktopWindow().children) {
+    WindowPtr w = findWindow(h);
+    if (w && (w->style & WS_VISIBLE) && !w->destroying && isEnabledInTree(*w) && ownedBy(h, top))
+      return h;
+  }
+  return top;
+}
+
 // A window that the input state may name: one of the display thread's.  Records the error.
 bool belongsToDisplayThread(const Window &w) {
   if (w.queue && w.queue == mainQueue()) return true;
@@ -197,8 +233,23 @@ class CoreSink : public EventSink {
     queueInput(e);
   }
 
+  // The window manager gave a window the keyboard (a click on it, or its choice after a window
+  // went).  A window that a modal dialog disabled passes it on to that dialog; the window that
+  // takes it gets its focus back where it was.
   void focusEvent(HWND top, bool gained) override {
-    if (gained && findWindow(top)) setActive(top, false);
+    if (!gained || !findWindow(top)) return;
+    const HWND dialog = enabledWindowFor(top);
+    if (dialog != top) {
+      // Asked of the backend even when the dialog is active already: the server's focus is
+      // elsewhere now.
+      if (g_active.load() == dialog)
+        backend().setFocus(dialog);
+      else
+        WinSetActiveWindow(HWND_DESKTOP, dialog);
+      return;
+    }
+    setActive(top, false);
+    restoreFocus(top);
   }
 
   void configureEvent(HWND top, RECTL rect) override {
@@ -392,11 +443,7 @@ PMAPI BOOL WinSetActiveWindow(HWND, HWND hwnd) {
   WindowPtr t = findWindow(top);
   if (!t || !belongsToDisplayThread(*t)) return FALSE;
   setActive(top);
-  HWND focus = g_focus.load();
-  if (!focus || !isDescendant(focus, top)) {
-    HWND next = (t->focusChild && isDescendant(t->focusChild, top)) ? t->focusChild : top;
-    WinSetFocus(HWND_DESKTOP, next);
-  }
+  restoreFocus(top);
   return TRUE;
 }
 
