@@ -17,6 +17,7 @@ namespace pm::x11 {
   X(TAMZEL_SELECTION)               \
   X(_MOTIF_WM_HINTS)                \
   X(_NET_SUPPORTED)                 \
+  X(_NET_ACTIVE_WINDOW)             \
   X(_NET_WM_NAME)                   \
   X(_NET_WM_ICON)                   \
   X(_NET_WM_PID)                    \

@@ -339,6 +339,19 @@ void X11Backend::setFocus(HWND top) {
   // just shown is not viewable until its window manager maps it.
   focusWanted_ = top;
   XSetInputFocus(display_, window->xid, RevertToParent, CurrentTime);
+  // The window manager is asked too: it handles requests and the windows that go in the order
+  // they reach it, so that its own choice of a window to focus after one was unmapped (which
+  // may be none) does not undo this request, made before it heard of the unmapping.
+  if (window->managed() && window->mapped && wmSupports(atoms_._NET_ACTIVE_WINDOW)) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window->xid;
+    event.xclient.message_type = atoms_._NET_ACTIVE_WINDOW;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // from an application
+    event.xclient.data.l[1] = static_cast<long>(lastEventTime_);
+    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  }
   finishRequests();
 }
 
