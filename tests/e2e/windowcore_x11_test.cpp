@@ -1,6 +1,7 @@
 // The window core on the X11 backend, in-process on a private Xvfb, without and with a window
 // manager: windows activated in quick succession, as a first start opens the clock, the help
-// window and the setup dialog, settle on the last one, and the X server's focus with them.
+// window and the setup dialog, settle on the last one, and the X server's focus with them; a
+// modal dialog that ends gives the X focus back to the dialog below it.
 // GoogleTest comes before Xlib, whose None and Bool macros would clash with it.
 // clang-format off
 #include <gtest/gtest.h>
@@ -12,10 +13,12 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "harness/display.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/modalsteps.h"
 #include "support/privatefolder.h"
 
 namespace {
@@ -98,6 +101,80 @@ TEST_P(WindowCoreOnX11, WindowsActivatedInQuickSuccessionSettleOnTheLast) {
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frames[2]);
   EXPECT_EQ(focusedWindowName(), "frame 3");
   for (HWND frame : frames) WinDestroyWindow(frame);
+}
+
+// A dialog of an OK and a Cancel button; its title is given when it is loaded.
+const PMDLGITEM kDialogItems[] = {
+    {0, WC_FRAME, 300, WS_VISIBLE, "dialog", 40, 60, 100, 40, nullptr, nullptr, FCF_BORDER},
+    {1, WC_BUTTON, DID_OK, WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, "OK", 5,
+     5, 40, 12, nullptr, nullptr, 0},
+    {1, WC_BUTTON, DID_CANCEL, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, "Cancel", 50, 5, 40, 12,
+     nullptr, nullptr, 0},
+};
+const PMDLGTEMPLATE kDialogs[] = {{300, kDialogItems, 3}};
+PMRESOURCES g_resources = {kDialogs, 1, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
+
+MRESULT titledDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) WinSetWindowText(hwnd, static_cast<const char *>(PVOIDFROMMP(mp2)));
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// Two dialogs, the second opened from the first (owned by it, as a file dialog is, or by the
+// same owner, as a second alarm message): when the second ends, the first has the X focus
+// again, also after a click on the disabled owner, and a key typed without a click reaches it.
+TEST_P(WindowCoreOnX11, TheDialogBelowANestedOneGetsTheKeyboardBack) {
+  PmRegisterModuleResources(nullptr, &g_resources);
+  HWND owner = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "owner", WS_VISIBLE, 100, 300, 160, 80, 0,
+                               HWND_TOP, 1, nullptr, nullptr);
+  ASSERT_NE(owner, 0u);
+  WinSetActiveWindow(HWND_DESKTOP, owner);
+  auto focusIs = [&](const std::string &name) {
+    return e2e::waitUntil(
+        [&] {
+          PmProcessPending(hab_);
+          return focusedWindowName() == name;
+        },
+        5000);
+  };
+  ASSERT_TRUE(focusIs("owner")) << focusedWindowName();
+  for (bool ownedByFirst : {true, false}) {
+    SCOPED_TRACE(ownedByFirst ? "second owned by the first" : "both owned by the owner");
+    HWND first =
+        WinLoadDlg(HWND_DESKTOP, owner, titledDialogProc, 0, 300, const_cast<char *>("first"));
+    ASSERT_NE(first, 0u);
+    bool secondHadFocus = false, firstHasFocus = false, firstKeepsFocus = false;
+    std::string focusAfter;
+    // Runs in the first dialog's loop.
+    auto openAndEndSecond = [&] {
+      HWND second = WinLoadDlg(HWND_DESKTOP, ownedByFirst ? first : owner, titledDialogProc, 0, 300,
+                               const_cast<char *>("second"));
+      secondHadFocus = focusIs("second");
+      display_->xdotool({"key", "Escape"});
+      WinProcessDlg(second);
+      WinDestroyWindow(second);
+      firstHasFocus = focusIs("first");
+      // Settled: the window manager has had its say about the focus.
+      for (int i = 0; i < 10; ++i) {
+        PmProcessPending(hab_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      focusAfter = focusedWindowName();
+      // A click on the owner, which the dialog disabled: the keyboard stays with the dialog.
+      display_->xdotool(
+          {"mousemove", "180", std::to_string(display_->height() - 1 - 340), "click", "1"});
+      firstKeepsFocus = focusIs("first");
+      display_->xdotool({"key", "Return"});
+    };
+    tamzeltest::ModalSteps steps(hab_, {openAndEndSecond});
+    EXPECT_EQ(WinProcessDlg(first), static_cast<ULONG>(DID_OK)) << "Enter did not reach it";
+    WinDestroyWindow(first);
+    EXPECT_TRUE(secondHadFocus);
+    EXPECT_TRUE(firstHasFocus);
+    EXPECT_EQ(focusAfter, "first");
+    EXPECT_TRUE(firstKeepsFocus) << focusedWindowName();
+    EXPECT_TRUE(focusIs("owner")) << focusedWindowName();
+  }
+  WinDestroyWindow(owner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, WindowCoreOnX11, ::testing::Values(false, true),
