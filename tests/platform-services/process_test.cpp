@@ -4,8 +4,10 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "pm/dos.h"
+#include "pm/testing.h"
 
 namespace {
 
@@ -86,6 +88,44 @@ TEST(ChildProcess, AnAsynchronousChildThatEndedAnswersThePoll) {
   ASSERT_EQ(rc, NO_ERROR);
   EXPECT_EQ(result.codeTerminate, 0u);
   EXPECT_EQ(result.codeResult, 4u);
+}
+
+// Children that nobody collects (an editor started and looked at once) leave the results of the
+// latest 64 to end, each as it was; the table does not grow beyond that.
+TEST(ChildProcess, ResultsNobodyCollectsAreKeptForTheLatestChildrenOnly) {
+  constexpr int kChildren = 72, kKept = 64;
+  const ULONG before = PmQueryChildRecords();
+  std::vector<PID> children;
+  for (int i = 0; i < kChildren; ++i) {
+    std::string args = arguments("sh", "-c \"exit " + std::to_string(i % 100) + "\"");
+    RESULTCODES started{};
+    ASSERT_EQ(DosExecPgm(nullptr, 0, EXEC_ASYNCRESULT, args.c_str(), nullptr, &started, "sh"),
+              NO_ERROR);
+    children.push_back(started.codeTerminate);
+  }
+  // All have ended once the table holds only the kept results (bounded wait).
+  for (int waited = 0; PmQueryChildRecords() > before + kKept && waited < 1000; ++waited) {
+    DosSleep(10);
+  }
+  EXPECT_EQ(PmQueryChildRecords(), before + kKept);
+  int collected = 0, forgotten = 0;
+  for (int i = 0; i < kChildren; ++i) {
+    RESULTCODES result{99, 99};
+    PID ended = 0;
+    const APIRET rc = DosWaitChild(DCWA_PROCESS, DCWW_NOWAIT, &result, &ended, children[i]);
+    if (rc == ERROR_INVALID_PROCID) {
+      ++forgotten;
+      continue;
+    }
+    ASSERT_EQ(rc, NO_ERROR) << i;
+    ++collected;
+    EXPECT_EQ(ended, children[i]);
+    EXPECT_EQ(result.codeTerminate, 0u);
+    EXPECT_EQ(result.codeResult, static_cast<ULONG>(i % 100));
+  }
+  EXPECT_EQ(collected, kKept);
+  EXPECT_EQ(forgotten, kChildren - kKept);
+  EXPECT_EQ(PmQueryChildRecords(), before);
 }
 
 TEST(ChildProcess, AMissingProgramIsNotFoundAndNamed) {

@@ -54,6 +54,10 @@ PMAPI void PmInjectClick(LONG x, LONG y, ULONG button);
 PMAPI void PmInjectKey(ULONG vk, ULONG ch, ULONG fl);
 PMAPI void PmInjectText(PCSZ utf8);
 
+/* How many records of asynchronous children the layer keeps: those running, and those started
+ * with EXEC_ASYNCRESULT that ended and wait for DosWaitChild. */
+PMAPI ULONG PmQueryChildRecords(void);
+
 /* How many lines of text the layer has laid out (shaped) so far; a line a window draws again
  * unchanged is not laid out again. */
 PMAPI ULONG PmQueryTextShapes(void);

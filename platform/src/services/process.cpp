@@ -2,7 +2,9 @@
 //
 // Each asynchronous child gets a small thread that waits for its end, so that no child is left
 // a zombie when nobody asks for its result.  The result of a child started with
-// EXEC_ASYNCRESULT is kept until DosWaitChild collects it.
+// EXEC_ASYNCRESULT is kept until DosWaitChild collects it, for the latest 64 children that
+// ended: a program that starts children and never collects them (an editor that outlives the
+// one look its starter takes) does not grow the table for ever.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "pm/dos.h"
+#include "pm/testing.h"
 
 extern char **environ;
 
@@ -37,9 +41,14 @@ RESULTCODES resultOf(int status) {
   return {trap ? kEndedByTrap : kEndedByKill, static_cast<ULONG>(signal)};
 }
 
+// Ended children whose results wait for DosWaitChild, at most; beyond, the one that ended first
+// goes.
+constexpr size_t kKeptResults = 64;
+
 struct Child {
   bool collectable = false;  // started with EXEC_ASYNCRESULT
   bool ended = false;
+  uint64_t endOrder = 0;  // ended children: the how-manieth end this was
   RESULTCODES result{};
 };
 
@@ -47,6 +56,20 @@ struct ChildTable {
   std::mutex mutex;
   std::condition_variable ended;
   std::map<pid_t, Child> children;
+  uint64_t ends = 0;
+
+  // With the mutex held: drops the earliest result beyond the kept ones.
+  void forgetOldResults() {
+    size_t kept = 0;
+    auto earliest = children.end();
+    for (auto it = children.begin(); it != children.end(); ++it) {
+      if (!it->second.ended) continue;
+      ++kept;
+      if (earliest == children.end() || it->second.endOrder < earliest->second.endOrder)
+        earliest = it;
+    }
+    if (kept > kKeptResults) children.erase(earliest);
+  }
 
   // Waits for one asynchronous child on its own thread and records how it ended.
   void watch(pid_t pid, bool collectable) {
@@ -67,7 +90,9 @@ struct ChildTable {
         children.erase(it);
       } else {
         it->second.ended = true;
+        it->second.endOrder = ++ends;
         it->second.result = resultOf(status);
+        forgetOldResults();
       }
       ended.notify_all();
     }).detach();
@@ -250,4 +275,10 @@ APIRET DosWaitChild(ULONG /*action*/, ULONG option, PRESULTCODES pres, PPID ppid
   if (pres != nullptr) *pres = result;
   if (ppid != nullptr) *ppid = ended;
   return NO_ERROR;
+}
+
+PMAPI ULONG PmQueryChildRecords(void) {
+  pm::ChildTable &table = pm::table();
+  std::lock_guard lock(table.mutex);
+  return static_cast<ULONG>(table.children.size());
 }
