@@ -180,4 +180,19 @@ TEST_F(LaidOutText, AnotherFontOrWidthLaysTheTextOutAgain) {
   WinDestroyWindow(WinQueryWindow(hwnd, QW_PARENT));
 }
 
+// The lines of a window go with it: windows opened and closed again and again (message
+// windows, dialogs) do not push the lines of the windows that stay out of the kept ones.
+TEST_F(LaidOutText, LinesOfDestroyedWindowsDoNotPushOutThoseOfLiveOnes) {
+  HWND kept = make(DT_CENTER | DT_VCENTER, "World Time at a Glance");
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = "Alarm message " + std::to_string(i);
+    HWND gone = create(WC_STATIC, SS_TEXT | DT_LEFT, 5, 100, 150, 20, nullptr, text.c_str(), 400);
+    pump();
+    WinDestroyWindow(gone);
+  }
+  Cost repaint = costOf([&] { WinInvalidateRect(kept, nullptr, FALSE); });
+  EXPECT_EQ(repaint.shapes, 0u);
+  EXPECT_EQ(repaint.paints, 1u);
+}
+
 }  // namespace

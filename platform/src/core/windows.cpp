@@ -13,6 +13,7 @@
 #include "core/queue.h"
 #include "core/session.h"
 #include "core/window.h"
+#include "gpi/font.h"
 #include "pm/resources.h"
 
 namespace pm {
@@ -150,6 +151,7 @@ void destroyTree(const WindowPtr &w) {
   for (HWND child : children)
     if (WindowPtr c = findWindow(child)) destroyTree(c);
   removeTimersOf(w->handle);
+  forgetShapedText(w->handle);
   {
     std::lock_guard<std::recursive_mutex> lock(treeLock());
     if (WindowPtr parent = findWindow(w->parent)) unlinkChild(*parent, w->handle);

@@ -111,7 +111,8 @@ std::string fontKey(const FontSpec &font) {
 }
 
 // The laid-out lines of all windows, most recently used first.  The limits: a window's few
-// lines (a word-wrapped static draws several) and a bound for all of them together.
+// lines (a word-wrapped static draws several) and a bound for all of them together.  A
+// window's lines go when it is destroyed.
 constexpr size_t kLinesPerWindow = 8;
 constexpr size_t kLinesInAll = 256;
 
@@ -322,6 +323,17 @@ std::shared_ptr<const ShapedText> shapedText(HWND owner, const FontSpec &font,
   cache.index[key] = cache.lines.begin();
   ++cache.perOwner[owner];
   return text;
+}
+
+void forgetShapedText(HWND owner) {
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  ShapeCache &cache = shapeCache();
+  if (cache.perOwner.find(owner) == cache.perOwner.end()) return;
+  for (auto it = cache.lines.begin(); it != cache.lines.end();) {
+    auto next = std::next(it);
+    if (it->owner == owner) cache.drop(it);
+    it = next;
+  }
 }
 
 unsigned long textShapesMade() { return g_shapes.load(std::memory_order_relaxed); }

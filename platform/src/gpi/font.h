@@ -83,6 +83,8 @@ class ShapedText {
 };
 std::shared_ptr<const ShapedText> shapedText(HWND owner, const FontSpec &font,
                                              std::string_view utf8, int underlineByte);
+// Forgets the lines a window drew (it is being destroyed).
+void forgetShapedText(HWND owner);
 // How many lines have been laid out so far (the test hook PmQueryTextShapes).
 unsigned long textShapesMade();
 
