@@ -158,6 +158,16 @@ MRESULT galleryProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
+// Says in one line why the window system cannot start: its error names the display it could
+// not use.
+void reportNoWindowSystem() {
+  PERRINFO info = WinGetErrorInfo(NULLHANDLE);
+  const char *why = "no message queue";
+  if (info && info->cMessages > 0 && info->apszMessages[0]) why = info->apszMessages[0];
+  fprintf(stderr, "tamzel-gallery: %s\n", why);
+  if (info) WinFreeErrorInfo(info);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -173,9 +183,9 @@ int main(int argc, char **argv) {
   if (screenshot) setenv("TAMZEL_BACKEND", "headless", 1);
   PmRegisterModuleResources(nullptr, &kResources);
   HAB hab = WinInitialize(0);
-  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  HMQ hmq = hab ? WinCreateMsgQueue(hab, 0) : NULLHANDLE;
   if (!hmq) {
-    fprintf(stderr, "tamzel-gallery: no message queue\n");
+    reportNoWindowSystem();
     return 1;
   }
   HWND dlg = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, galleryProc, 0, kDialogId, nullptr);
