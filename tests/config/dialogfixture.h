@@ -9,29 +9,18 @@
 #include "pm/pm.h"
 #include "pm/testing.h"
 #include "support/modalsteps.h"
-#include "support/privatefolder.h"
+#include "support/sessiontest.h"
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public tamzeltest::SessionTest {
  protected:
-  // The folder is the current one, where the library looks for its files.  The environment is
-  // set before the session starts, while no other thread reads it.
-  void SetUp() override {
-    folder_.enter();
-    setenv("TAMZEL_SCALE", "1", 1);
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_NE(hmq_, 0u);
-  }
+  DialogTest() : SessionTest({"config", true}) {}
 
-  void TearDown() override {
-    WinDestroyMsgQueue(hmq_);
-    PmClockUseSystem();
+  // The scale is set before the session starts, while no other thread reads the environment.
+  void SetUp() override {
+    setenv("TAMZEL_SCALE", "1", 1);
+    SessionTest::SetUp();
   }
 
   // The top-level window with this id, or 0.
   static HWND topLevel(ULONG id) { return WinWindowFromID(HWND_DESKTOP, id); }
-
-  tamzeltest::PrivateFolder folder_{"config"};
-  HAB hab_ = 0;
-  HMQ hmq_ = 0;
 };

@@ -6,7 +6,7 @@
 
 #include "pm/window.h"
 #include "support/arguments.h"
-#include "support/privatefolder.h"
+#include "support/sessiontest.h"
 
 namespace frametest {
 
@@ -14,22 +14,9 @@ using tamzeltest::ArgumentVector;
 
 // A private session: a private folder made the current one, and a message queue on the test's
 // thread.
-class PrivateSession : public ::testing::Test {
+class PrivateSession : public tamzeltest::SessionTest {
  protected:
-  void SetUp() override {
-    folder_.enter();
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_NE(hmq_, NULLHANDLE);
-  }
-  void TearDown() override {
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
-  }
-
-  tamzeltest::PrivateFolder folder_{"frame"};
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
+  PrivateSession() : SessionTest({"frame", true}) {}
 };
 
 }  // namespace frametest

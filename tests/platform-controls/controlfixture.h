@@ -1,6 +1,6 @@
-// The fixture of the control tests: a private folder for profiles and the beep log, one
-// message queue, and a visible top-level owner window that records the notifications
-// (WM_CONTROL) and commands (WM_COMMAND) its controls send.
+// The fixture of the control tests: the folder of the test process for profiles and the beep
+// log, the session with a message queue for each test, and a visible top-level owner window
+// that records the notifications (WM_CONTROL) and commands (WM_COMMAND) its controls send.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 #include "pm/pm.h"
 #include "pm/testing.h"
-#include "support/privatefolder.h"
+#include "support/sessiontest.h"
 
 struct Notice {
   USHORT id;
@@ -20,7 +20,7 @@ struct Notice {
   ULONG mp2;
 };
 
-class ControlTest : public ::testing::Test {
+class ControlTest : public tamzeltest::SessionTest {
  public:
   static inline std::vector<Notice> notices;
   static inline std::vector<USHORT> commands;
@@ -28,17 +28,13 @@ class ControlTest : public ::testing::Test {
   static inline std::vector<USHORT> ownerKeys;  // virtual keys that reached the owner
 
  protected:
-  static void SetUpTestSuite() {
-    // One folder for the whole program: the session, made once, keeps the profiles it opened.
-    tamzeltest::PrivateFolder::ofProcess();
-    if (!hab_) {
-      hab_ = WinInitialize(0);
-      WinCreateMsgQueue(hab_, 0);
-      WinRegisterClass(hab_, "ControlTestOwner", ownerProc, 0, sizeof(void *));
-    }
-  }
+  // One folder for the whole program: the session, made once, keeps the profiles it opened.
+  static void SetUpTestSuite() { tamzeltest::PrivateFolder::ofProcess(); }
 
   void SetUp() override {
+    SessionTest::SetUp();
+    anchor_ = hab_;
+    WinRegisterClass(hab_, "ControlTestOwner", ownerProc, 0, sizeof(void *));
     notices.clear();
     commands.clear();
     commandSources.clear();
@@ -52,6 +48,7 @@ class ControlTest : public ::testing::Test {
   void TearDown() override {
     WinDestroyWindow(owner_);
     pump();
+    SessionTest::TearDown();
   }
 
   HWND create(PCSZ cls, ULONG style, LONG x, LONG y, LONG cx, LONG cy, void *ctlData = nullptr,
@@ -65,7 +62,7 @@ class ControlTest : public ::testing::Test {
   }
 
   static void pump() {
-    for (int i = 0; i < 10 && PmProcessPending(hab_) > 0; ++i) {
+    for (int i = 0; i < 10 && PmProcessPending(anchor_) > 0; ++i) {
     }
   }
 
@@ -120,7 +117,7 @@ class ControlTest : public ::testing::Test {
   }
 
   HWND owner() const { return owner_; }
-  static HAB hab() { return hab_; }
+  static HAB hab() { return anchor_; }
   static const std::filesystem::path &folder() {
     return tamzeltest::PrivateFolder::ofProcess().path();
   }
@@ -144,6 +141,8 @@ class ControlTest : public ::testing::Test {
     }
   }
 
-  static inline HAB hab_ = 0;
+  // The session's anchor block, the same for every test, for the helpers that the tests'
+  // window procedures call.
+  static inline HAB anchor_ = NULLHANDLE;
   HWND owner_ = 0;
 };
