@@ -11,7 +11,7 @@
 #include "errorreport.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
-#include "support/privatefolder.h"
+#include "support/sessiontest.h"
 #include "tamzelrc.h"
 
 namespace {
@@ -35,29 +35,25 @@ std::string textOf(HWND control) {
   return text;
 }
 
-class AlarmMessage : public testing::Test {
+class AlarmMessage : public tamzeltest::SessionTest {
  protected:
+  AlarmMessage() : SessionTest({"alarmmsg", true}) {}
+
   void SetUp() override {
-    folder_.enter();
     PmRegisterModuleResources(nullptr, &kProgram);
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
+    SessionTest::SetUp();
     PmSetMessageBoxAnswer(MBID_IGNORE);
   }
   void TearDown() override {
     setDiagnostics(0);
     PmSetMessageBoxAnswer(0);
-    WinDestroyMsgQueue(hmq_);
+    SessionTest::TearDown();
   }
 
   HWND open(const char *text) {
     return WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, alarmMessageDlgProc, NULLHANDLE, ID_ALARMMESSAGE,
                       const_cast<char *>(text));
   }
-
-  tamzeltest::PrivateFolder folder_{"alarmmsg"};
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
 };
 
 TEST_F(AlarmMessage, ShowsTheMessageOverThePictureCentredOnTheScreen) {

@@ -20,7 +20,7 @@
 #include "pm/pm.h"
 #include "pm/testing.h"
 #include "smartwin.h"
-#include "support/privatefolder.h"
+#include "support/sessiontest.h"
 #include "support/tzvariable.h"
 #include "tamzel.h"
 #include "tamzelrc.h"
@@ -56,7 +56,7 @@ inline int64_t localMs(int year, int month, int day, int hour, int minute, int s
   return static_cast<int64_t>(mktime(&when)) * 1000;
 }
 
-class ClockTest : public ::testing::Test {
+class ClockTest : public tamzeltest::SessionTest {
  public:
   static std::string textOf(HWND window) {
     char buffer[300] = {};
@@ -65,6 +65,8 @@ class ClockTest : public ::testing::Test {
   }
 
  protected:
+  ClockTest() : SessionTest({"clock", true}) {}
+
   static void SetUpTestSuite() {
     tamzeltest::TzVariable::install();
     tamzeltest::TzVariable::set("CET-1");
@@ -72,11 +74,8 @@ class ClockTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    folder_.enter();
     PmClockSet(localMs(2024, 6, 19, 22, 6, 0));
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_NE(hmq_, NULLHANDLE);
+    SessionTest::SetUp();
     registerProgramResources();
     setZones(kZones);
     memset(&programSettings, 0, sizeof programSettings);
@@ -92,9 +91,7 @@ class ClockTest : public ::testing::Test {
     setDiagnostics(0);
     PmSetMessageBoxAnswer(0);
     PmProcessPending(hab_);
-    WinDestroyMsgQueue(hmq_);
-    WinTerminate(hab_);
-    PmClockUseSystem();
+    SessionTest::TearDown();
     setZones({});
   }
 
@@ -157,9 +154,6 @@ class ClockTest : public ::testing::Test {
     return swp;
   }
 
-  tamzeltest::PrivateFolder folder_{"clock"};
-  HAB hab_ = NULLHANDLE;
-  HMQ hmq_ = NULLHANDLE;
   HWND clock_ = NULLHANDLE;
   HWND zoneHelper_ = NULLHANDLE;
   HWND startupHelper_ = NULLHANDLE;
