@@ -27,6 +27,7 @@
 #include "pm/window.h"
 #include "smartwin.h"
 #include "tamzelclrc.h"
+#include "windowplace.h"
 
 namespace {
 
@@ -409,18 +410,6 @@ void refresh(HWND window, CalendarInstance &instance) {
 }
 
 // ---- Creation and destruction ----
-
-// The window opens beside its owner or where it was left; either may lie partly off the screen
-// (a clock near the top, a smaller screen than last time), so it is moved wholly onto it.
-void keepOnScreen(HWND window) {
-  SWP place{};
-  if (!WinQueryWindowPos(window, &place)) return;
-  const LONG width = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  const LONG height = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  const LONG x = std::max<LONG>(0, std::min<LONG>(place.x, width - place.cx));
-  const LONG y = std::max<LONG>(0, std::min<LONG>(place.y, height - place.cy));
-  if (x != place.x || y != place.y) WinSetWindowPos(window, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
-}
 
 MRESULT create(HWND window, MPARAM mp1, MPARAM mp2) {
   auto *data = static_cast<SmartWinData *>(PVOIDFROMMP(mp2));

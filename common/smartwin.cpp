@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "errorreport.h"
+#include "windowplace.h"
 
 namespace {
 
@@ -60,19 +61,6 @@ MRESULT dragStep(HWND window, SmartWinData *data) {
   data->dragOrigin = POINTL{now.x - (dx - moved.x), now.y - (dy - moved.y)};
   WinUpdateWindow(window);
   return MRFROMLONG(1);
-}
-
-// A kept window opens wholly on the screen, also when its template places it relative to an
-// owner near the screen's edge.
-void keepOnScreen(HWND window) {
-  if (WinQueryWindow(window, QW_PARENT) != HWND_DESKTOP) return;
-  SWP swp;
-  if (!WinQueryWindowPos(window, &swp)) return;
-  LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  LONG x = std::max<LONG>(0, std::min(swp.x, screenWidth - swp.cx));
-  LONG y = std::max<LONG>(0, std::min(swp.y, screenHeight - swp.cy));
-  if (x != swp.x || y != swp.y) WinSetWindowPos(window, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
 }
 
 }  // namespace

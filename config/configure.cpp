@@ -14,6 +14,7 @@
 #include "errorreport.h"
 #include "pm/pm.h"
 #include "tamzelcfrc.h"
+#include "windowplace.h"
 
 namespace {
 
@@ -59,14 +60,6 @@ bool subclass(HWND control, PFNWP proc) {
   if (previous == nullptr) return false;
   WinSetWindowPtr(control, QWL_USER, reinterpret_cast<PVOID>(previous));
   return true;
-}
-
-void centreOnScreen(HWND dialog) {
-  SWP swp;
-  WinQueryWindowPos(dialog, &swp);
-  const LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
-  const LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
-  WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE);
 }
 
 void initialise(HWND dialog, SetupInstance *instance) {

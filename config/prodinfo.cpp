@@ -9,6 +9,7 @@
 #include "pm/pm.h"
 #include "tamzelcfrc.h"
 #include "transstatic.h"
+#include "windowplace.h"
 
 namespace {
 
@@ -46,14 +47,6 @@ void showPicture(HWND dialog) {
   HWND field = WinWindowFromID(dialog, IDC_PRODINFO_PICTURE);
   WinSetWindowBits(field, QWL_STYLE, SS_BITMAP, 0x1F);
   WinSendMsg(field, SM_SETHANDLE, MPFROMP(picture), MPVOID);
-}
-
-void centreOnScreen(HWND dialog) {
-  SWP swp;
-  WinQueryWindowPos(dialog, &swp);
-  const LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
-  const LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
-  WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE);
 }
 
 void makeTextsTransparent(HWND dialog) {

@@ -11,6 +11,7 @@
 #include "pm/graphics.h"
 #include "tamzelrc.h"
 #include "transstatic.h"
+#include "windowplace.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ constexpr LONG kLoadLine = 102;
 constexpr LONG kNoMessageLine = 167;
 constexpr LONG kNoControlLine = 192;
 constexpr LONG kSubclassLine = 194;
-
-void centreOnScreen(HWND window) {
-  SWP swp{};
-  WinQueryWindowPos(window, &swp);
-  LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
-  LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
-  WinSetWindowPos(window, HWND_TOP, x, y, 0, 0, SWP_MOVE);
-}
 
 constexpr int kSmallestPoints = 8;
 

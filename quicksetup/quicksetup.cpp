@@ -19,6 +19,7 @@
 #include "quicksetuplogic.h"
 #include "smartwin.h"
 #include "tamzelqsrc.h"
+#include "windowplace.h"
 
 namespace {
 
@@ -70,14 +71,6 @@ const char *titleOf(HWND dialog) {
 }
 
 HWND dialogOf(HWND control) { return WinQueryWindow(control, QW_PARENT); }
-
-void centreOnScreen(HWND dialog) {
-  SWP swp{};
-  WinQueryWindowPos(dialog, &swp);
-  const LONG x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx) / 2;
-  const LONG y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy) / 2;
-  WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE);
-}
 
 // Fills the quick-time menu after its "Escape" item.
 void fillQuickTimeMenu(HWND spin) {
