@@ -131,11 +131,13 @@ void paint(HWND hwnd, EntryField &e) {
   RECTL r = windowRect(hwnd);
   bool enabled = isEnabled(hwnd);
   bool margin = WinQueryWindowULong(hwnd, QWL_STYLE) & ES_MARGIN;
-  fillRect(hps, r, colorParam(hwnd, PP_BACKGROUNDCOLOR, kWindowBackground, false));
+  const ULONG back = colorParam(hwnd, PP_BACKGROUNDCOLOR, kWindowBackground, false);
+  fillRect(hps, r, back);
   if (margin) bevel(hps, r, false);
   RECTL area = textArea(hwnd);
-  ULONG fore = enabled ? colorParam(hwnd, PP_FOREGROUNDCOLOR, kWindowText)
-                       : colorParam(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledText);
+  ULONG fore =
+      enabled ? colorParam(hwnd, PP_FOREGROUNDCOLOR, kWindowText)
+              : legibleColor(colorParam(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledText), back);
   std::string shown = e.text.substr(std::min(e.first, e.text.size()));
   bool unreadable = WinQueryWindowULong(hwnd, QWL_STYLE) & ES_UNREADABLE;
   if (unreadable) shown = std::string(codePointCount(shown), '*');

@@ -121,8 +121,9 @@ void paint(HWND hwnd, ListBox &l) {
   RECTL r = windowRect(hwnd);
   bool enabled = isEnabled(hwnd);
   ULONG back = colorParam(hwnd, PP_BACKGROUNDCOLOR, kWindowBackground, false);
-  ULONG fore = enabled ? colorParam(hwnd, PP_FOREGROUNDCOLOR, kWindowText)
-                       : colorParam(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledText);
+  ULONG fore =
+      enabled ? colorParam(hwnd, PP_FOREGROUNDCOLOR, kWindowText)
+              : legibleColor(colorParam(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledText), back);
   ULONG hiBack = colorParam(hwnd, PP_HILITEBACKGROUNDCOLOR, kHiliteBackground);
   ULONG hiFore = colorParam(hwnd, PP_HILITEFOREGROUNDCOLOR, kHiliteText);
   fillRect(hps, r, back);

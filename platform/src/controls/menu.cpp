@@ -201,9 +201,10 @@ void paint(HWND hwnd, Menu &m) {
     }
     bool hilited = static_cast<LONG>(i) == m.hilite;
     if (hilited) fillRect(hps, ir, kHiliteBackground);
-    ULONG color = (item.attr & MIA_DISABLED) ? kDisabledText
-                  : hilited                  ? kHiliteText
-                                             : colorParam(hwnd, PP_FOREGROUNDCOLOR, kWindowText);
+    ULONG color = (item.attr & MIA_DISABLED)
+                      ? legibleColor(kDisabledText, hilited ? kHiliteBackground : face)
+                  : hilited ? kHiliteText
+                            : colorParam(hwnd, PP_FOREGROUNDCOLOR, kWindowText);
     LONG at = -1;
     std::string shown = shownText(item.text, at);
     RECTL textRect{ir.xLeft + scaled(kMarkWidth), ir.yBottom, ir.xRight - scaled(kArrowWidth),

@@ -60,13 +60,14 @@ void paint(HWND hwnd, ValueSet &v) {
   if (!hps) return;
   RECTL r = windowRect(hwnd);
   bool enabled = isEnabled(hwnd);
-  fillRect(hps, r, colorParam(hwnd, PP_BACKGROUNDCOLOR, kButtonFace));
+  const ULONG back = colorParam(hwnd, PP_BACKGROUNDCOLOR, kButtonFace);
+  fillRect(hps, r, back);
   if (WinQueryWindowULong(hwnd, QWL_STYLE) & VS_BORDER) {
     bevel(hps, r, false);
     bevel(hps, inset(r, 1), true);
   }
   ULONG fore = colorParam(hwnd, PP_FOREGROUNDCOLOR, kWindowText);
-  ULONG disabled = colorParam(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledText);
+  ULONG disabled = legibleColor(colorParam(hwnd, PP_DISABLEDFOREGROUNDCOLOR, kDisabledText), back);
   ULONG hilite = colorParam(hwnd, PP_HILITEBACKGROUNDCOLOR, kHiliteBackground);
   for (USHORT row = 1; row <= v.rows; ++row)
     for (USHORT column = 1; column <= v.columns; ++column) {
