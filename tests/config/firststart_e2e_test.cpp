@@ -1,10 +1,12 @@
 // The first start of the real program on Xvfb, with an empty profile: the clock's help panel
 // and the setup dialog open by themselves; choosing a table zone as the local zone with the
-// keys and accepting makes the clock show the table's zones relative to it at once, and the
-// choice is stored.
+// pointer and accepting with Enter makes the clock show the table's zones relative to it at
+// once, and the choice is stored.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -34,6 +36,16 @@ std::string timeField(time_t when, int offsetMinutes) {
 bool showsZoneTime(const std::string &field, int offsetMinutes) {
   const time_t now = std::time(nullptr);
   return field == timeField(now, offsetMinutes) || field == timeField(now - 2, offsetMinutes);
+}
+
+// The offset east of UTC in minutes of a zone list line ("CET, 1:00, ..."; "-3:-30" or
+// "-3:30" for three hours and a half behind).
+int offsetOf(const std::string &line) {
+  const size_t at = line.find(", ") + 2;
+  const int hours = std::atoi(line.c_str() + at);
+  const int minutes = std::abs(std::atoi(line.c_str() + line.find(':', at) + 1));
+  const bool west = line[at] == '-';
+  return hours * 60 + (west ? -minutes : minutes);
 }
 
 std::optional<std::string> shownTime(const Json &dump) {
@@ -67,10 +79,24 @@ TEST(FirstStartE2e, HelpAndSetupOpenAndATableZoneBecomesTheLocalZone) {
   ASSERT_TRUE(shownTime(*opened).has_value());
   EXPECT_TRUE(showsZoneTime(*shownTime(*opened), -300)) << *shownTime(*opened);
 
-  // FIXME: while the start-up helper window shows (20 to 25 s), the display moves the keyboard
-  // focus between it and the dialog every few seconds, so keys go astray, and once it has
-  // hidden, clicks on the dialog over the help window's place reach neither.  The user's part
-  // waits until the helper has hidden and is done with the keys; the in-process tests click.
+  // The user's part, as a user does it: a click on "TZ - Table" while the start-up helper still
+  // shows, and once it has hidden a click on a line of the zone list, over the place of the
+  // help window below the dialog; Enter accepts, the dialog having the keyboard without a click
+  // on its frame.  Each input is given once and must show its effect in the dump.
+  auto inSetup = [](const Json &d, unsigned long id) {
+    auto s = windowdump::topLevel(d, kSetup);
+    return s ? windowdump::inside(d, *s, id) : std::nullopt;
+  };
+  const auto table = inSetup(*opened, kTzTable);
+  ASSERT_TRUE(table.has_value());
+  auto chosen = run.actUntil([&] { return run.clickCentre(*table); },
+                             [&](const Json &d) {
+                               auto b = inSetup(d, kTzTable);
+                               auto l = inSetup(d, kZoneList);
+                               return b && (*b)["checked"] == 1 && l && (*l)["items"].size() > 6;
+                             },
+                             1);
+  ASSERT_TRUE(chosen.has_value()) << "the click did not choose TZ - Table";
   ASSERT_TRUE(run.dumpWhen(
                      [](const Json &d) {
                        for (const Json &w : d["windows"])
@@ -80,47 +106,37 @@ TEST(FirstStartE2e, HelpAndSetupOpenAndATableZoneBecomesTheLocalZone) {
                      60000)
                   .has_value())
       << "the start-up helper stays";
-
-  // Down from the checked "TZ Environ. Var." to "TZ - Table", Tab to the zone list, "J" to its
-  // first zone beginning with J (JST, nine hours east of UTC), Enter to accept.  Each step is
-  // checked in the dump before the next, and done once more when it shows no effect.
-  auto inSetup = [](const Json &d, unsigned long id) {
-    auto s = windowdump::topLevel(d, kSetup);
-    return s ? windowdump::inside(d, *s, id) : std::nullopt;
-  };
-  ASSERT_TRUE(run.actUntil([&] { return run.keysTo("^Tamzel - Setup$", {"Down"}); },
-                           [&](const Json &d) {
-                             auto b = inSetup(d, kTzTable);
-                             return b && (*b)["checked"] == 1;
-                           }))
-      << "Down did not choose TZ - Table";
-  ASSERT_TRUE(run.actUntil([&] { return run.keysTo("^Tamzel - Setup$", {"Tab"}); },
-                           [&](const Json &d) {
-                             auto l = inSetup(d, kZoneList);
-                             return l && (*l)["focus"] == true && !(*l)["items"].empty();
-                           }))
-      << "Tab did not reach the zone list";
-  ASSERT_TRUE(run.actUntil([&] { return run.keysTo("^Tamzel - Setup$", {"J"}); },
-                           [&](const Json &d) {
-                             auto l = inSetup(d, kZoneList);
-                             if (!l || (*l)["selected"] < 0) return false;
-                             const std::string line = (*l)["items"][(*l)["selected"].get<int>()];
-                             return line.rfind("JST, 9:00, ", 0) == 0;
-                           }))
-      << "J did not choose JST";
-  ASSERT_TRUE(run.actUntil([&] { return run.keysTo("^Tamzel - Setup$", {"Return"}); },
-                           [](const Json &d) { return !windowdump::topLevel(d, kSetup); }))
+  // A line near the bottom of the list (the sixth), right of the help window's left edge.
+  const auto list = inSetup(*chosen, kZoneList);
+  ASSERT_TRUE(list.has_value());
+  const auto helpLeft = (*help)["x"].get<int>() - (*list)["x"].get<int>();
+  const int lineX = std::max(helpLeft + 10, (*list)["cx"].get<int>() / 2);
+  auto clicked = run.actUntil([&] { return run.click(*list, lineX, (*list)["cy"].get<int>() / 6); },
+                              [&](const Json &d) {
+                                auto l = inSetup(d, kZoneList);
+                                return l && (*l)["focus"] == true && (*l)["selected"] > 0;
+                              },
+                              1);
+  ASSERT_TRUE(clicked.has_value()) << "the click did not choose a line of the list";
+  const auto picked = inSetup(*clicked, kZoneList);
+  const std::string line = (*picked)["items"][(*picked)["selected"].get<int>()];
+  const std::string zone = line.substr(0, line.find(','));
+  const int offset = offsetOf(line);
+  ASSERT_TRUE(run.actUntil([&] { return run.keys({"Return"}); },
+                           [](const Json &d) { return !windowdump::topLevel(d, kSetup); }, 1))
       << "Enter did not accept";
 
-  // After: the setup dialog is gone and EST is shown relative to JST, 14 hours behind it.
-  auto accepted = run.dumpWhen([](const Json &d) {
+  // After: the setup dialog is gone and EST is shown relative to the chosen zone.
+  const int estFromZone = -300 - offset;
+  auto accepted = run.dumpWhen([&](const Json &d) {
     auto shown = shownTime(d);
-    return !windowdump::topLevel(d, kSetup) && shown && showsZoneTime(*shown, -840);
+    return !windowdump::topLevel(d, kSetup) && shown && showsZoneTime(*shown, estFromZone);
   });
   ASSERT_TRUE(accepted.has_value());
   EXPECT_FALSE(windowdump::topLevel(*accepted, kSetup).has_value()) << "the dialog stays open";
   ASSERT_TRUE(shownTime(*accepted).has_value());
-  EXPECT_TRUE(showsZoneTime(*shownTime(*accepted), -840)) << *shownTime(*accepted);
+  EXPECT_TRUE(showsZoneTime(*shownTime(*accepted), estFromZone))
+      << *shownTime(*accepted) << " for " << line;
 
   // The choice is in the profile once the program has ended.
   kill(run.process().pid(), SIGTERM);
@@ -131,7 +147,7 @@ TEST(FirstStartE2e, HelpAndSetupOpenAndATableZoneBecomesTheLocalZone) {
   ULONG size = sizeof stored;
   ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "Tamzel", "OptionData", &stored, &size));
   EXPECT_EQ(stored.localZoneSource, LOCAL_ZONE_TABLE);
-  EXPECT_STREQ(stored.localZoneAbbrev, "JST");
+  EXPECT_EQ(stored.localZoneAbbrev, zone);
 }
 
 }  // namespace
