@@ -11,7 +11,7 @@
 
 #include "pm/pm.h"
 #include "support/privatefolder.h"
-#include "support/specialfiles.h"
+#include "support/nonregularfiles.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST_F(MessageListBox, TheFileOfTheCurrentFolderFillsTheList) {
 }
 
 TEST_F(MessageListBox, NoRegularFileOrOneTooLargeGivesNoEntries) {
-  for (const SpecialFile &special : specialFiles(folder_.path())) {
+  for (const NonRegularFile &special : nonRegularFiles(folder_.path())) {
     std::filesystem::remove_all(folder_.file("alarmmsg.ttx"));
     std::filesystem::create_symlink(special.path, folder_.file("alarmmsg.ttx"));
     loadMessageList(box_);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "casetext.h"
-#include "support/specialfiles.h"
+#include "support/nonregularfiles.h"
 #include "testenvironment.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST(ReadBoundedFile, ReadsARegularFileUpToTheLimitExactly) {
   EXPECT_EQ(content, "");
 }
 
-TEST(ReadBoundedFile, RefusesMissingUnreadableAndSpecialFilesAtOnce) {
+TEST(ReadBoundedFile, RefusesMissingUnreadableAndNonRegularFilesAtOnce) {
   std::string content = "old";
   EXPECT_EQ(readBoundedFile(testFolder().file("no-such-file").c_str(), 100, &content),
             BoundedFileStatus::CannotOpen);
@@ -49,7 +49,7 @@ TEST(ReadBoundedFile, RefusesMissingUnreadableAndSpecialFilesAtOnce) {
   }
 
   // A FIFO without a writer would block the open, the endless device the read.
-  for (const SpecialFile &special : specialFiles(testFolder().path())) {
+  for (const NonRegularFile &special : nonRegularFiles(testFolder().path())) {
     content = "old";
     EXPECT_EQ(readBoundedFile(special.path.c_str(), 1 << 20, &content),
               BoundedFileStatus::NotRegular)

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "casetext.h"
-#include "support/specialfiles.h"
+#include "support/nonregularfiles.h"
 #include "testenvironment.h"
 
 namespace {
@@ -126,10 +126,10 @@ TEST_F(LoadTimeZoneTable, MissingFileLeavesTheTableEmpty) {
 // the reader's bound does.
 TEST_F(LoadTimeZoneTable, RefusesWhatIsNoRegularFileAndFilesBeyondTheBound) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  std::vector<SpecialFile> refused = specialFiles(testFolder().path());
+  std::vector<NonRegularFile> refused = nonRegularFiles(testFolder().path());
   testFolder().write("huge.ttx", "AAA 1:00 First\n" + std::string(1024 * 1024, '#'));
   refused.push_back({"file beyond the bound", testFolder().file("huge.ttx").string()});
-  for (const SpecialFile &special : refused) {
+  for (const NonRegularFile &special : refused) {
     EXPECT_EXIT(
         {
           alarm(10);

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "support/privatefolder.h"
-#include "support/specialfiles.h"
+#include "support/nonregularfiles.h"
 
 namespace {
 
@@ -124,9 +124,9 @@ TEST(HelpLibrary, ReadsOnlyARegularFileOfBoundedSize) {
     std::ofstream out(huge);
     out << ".panel 100 Huge\n" << std::string(pm::help::kHelpLibraryLimit, 'x') << "\n";
   }
-  std::vector<SpecialFile> refused = specialFiles(folder);
+  std::vector<NonRegularFile> refused = nonRegularFiles(folder);
   refused.push_back({"file beyond the bound", huge.string()});
-  for (const SpecialFile &special : refused) {
+  for (const NonRegularFile &special : refused) {
     HelpLibrary library;
     library.problems.push_back("untouched");
     EXPECT_FALSE(pm::help::readHelpLibrary(special.path, &library)) << special.kind;

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-struct SpecialFile {
+struct NonRegularFile {
   std::string kind;
   std::string path;
 };
 
 // A FIFO without a writer and a folder, made in `folder`, and two devices.
-inline std::vector<SpecialFile> specialFiles(const std::filesystem::path &folder) {
+inline std::vector<NonRegularFile> nonRegularFiles(const std::filesystem::path &folder) {
   const std::filesystem::path fifo = folder / "special.fifo";
   const std::filesystem::path directory = folder / "special.folder";
   std::filesystem::remove(fifo);
