@@ -9,6 +9,7 @@
 // make (posting, sending, broadcasting) take the tree lock to read parent and child links.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,7 +52,8 @@ struct Window {
   HMODULE resourceModule = 0;  // the module whose resources a dialog item came from
   std::shared_ptr<Queue> queue;
   bool updateEnabled = true;
-  bool destroying = false;
+  // Set on the owner thread when destruction begins; WinIsWindow reads it from any thread.
+  std::atomic<bool> destroying{false};
   bool native = false;    // a top-level window with a backend surface
   bool titleBar = false;  // a frame created with FCF_TITLEBAR: the window manager decorates it
   bool hasDirty = false;
