@@ -11,13 +11,13 @@
 #include <ctime>
 
 #include "commondata.h"
+#include "harness/programrun.h"
 #include "pm/profile.h"
-#include "programrun.h"
 
 namespace {
 
+using e2e::ProgramRun;
 using windowdump::Json;
-using windowdump::ProgramRun;
 
 constexpr unsigned long kClock = 100, kTime = 105, kSetup = 500, kZoneList = 523, kTzTable = 526;
 constexpr unsigned long kHelpWindow = 0x7F01, kHelpText = 1, kStartupHelper = 151;
@@ -141,8 +141,6 @@ TEST(FirstStartE2e, HelpAndSetupOpenAndATableZoneBecomesTheLocalZone) {
   // The choice is in the profile once the program has ended.
   kill(run.process().pid(), SIGTERM);
   ASSERT_TRUE(run.process().wait(20000).has_value());
-  setenv("TAMZEL_USER_PROFILE", run.profile().c_str(), 1);
-  setenv("TAMZEL_SYSTEM_PROFILE", (run.folder() / "system.db").c_str(), 1);
   ConfigEnvironment stored{};
   ULONG size = sizeof stored;
   ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "Tamzel", "OptionData", &stored, &size));

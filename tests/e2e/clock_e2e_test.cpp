@@ -10,42 +10,27 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "dumpreader.h"
-#include "harness/display.h"
+#include "harness/programrun.h"
 #include "pm/profile.h"
-#include "support/privatefolder.h"
 #include "tamzelrc.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::Process;
-using e2e::VirtualDisplay;
+using e2e::ProgramRun;
 using windowdump::Json;
-
-// clang's AddressSanitizer run time, linked into the program, deadlocks in its allocator when
-// libfaketime is preloaded: that build leaves the fixed-time test out.
-#if defined(__clang__) && defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kFakeTimeWorks = false;
-#else
-constexpr bool kFakeTimeWorks = true;
-#endif
-#else
-constexpr bool kFakeTimeWorks = true;
-#endif
 
 constexpr uint32_t kClockGreen = 0x5fbf00;
 constexpr uint32_t kFieldYellow = 0xffff7f;
@@ -61,27 +46,12 @@ Rect rectOf(const Json &w) { return Rect{w["x"], w["y"], w["cx"], w["cy"]}; }
 class ClockOnXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!e2e::haveProgram("Xvfb") || !e2e::haveProgram("xdotool") || !e2e::haveProgram("openbox")) {
-      GTEST_SKIP() << "Xvfb, xdotool and openbox are needed";
-    }
-    const fs::path source = std::getenv("TAMZEL_TEST_SOURCE_DIR");
-    for (const char *file : {"timezone.ttx", "tamzel.hlp"}) {
-      fs::copy_file(source / "data" / file, folder_.file(file));
-    }
-    folder_.enter();  // the program reads its files from the folder it starts in
+    std::string why;
+    if (!ProgramRun::available(&why)) GTEST_SKIP() << why;
+    run_ = std::make_unique<ProgramRun>("clock-e2e",
+                                        std::vector<std::string>{"timezone.ttx", "tamzel.hlp"});
+    ASSERT_TRUE(run_->ready());
     seedProfile();
-    display_ = std::make_unique<VirtualDisplay>();
-    ASSERT_TRUE(display_->ok());
-    ASSERT_TRUE(display_->startWindowManager());
-  }
-
-  void TearDown() override {
-    if (HasFailure() && display_ && display_->ok()) {
-      const std::string shot = folder_.file("screen.png").string();
-      if (display_->saveScreenshot(shot)) std::fprintf(stderr, "screenshot: %s\n", shot.c_str());
-    }
-    app_.reset();
-    display_.reset();
   }
 
   // A profile of this release (no first-run help), without the logo, with the local zone taken
@@ -92,42 +62,19 @@ class ClockOnXvfb : public ::testing::Test {
     options[8] = 1;   // helperWindowMode
     options[16] = 1;  // localZoneSource: the TZ variable
     options[88] = 1;  // suppressLogo
-    std::string version(32, '\0');
-    memcpy(version.data(), "C 2.0", 5);
     ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "Tamzel", "OptionData", options.data(),
                                     static_cast<ULONG>(options.size())));
-    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "Tamzel", "Version", version.data(),
-                                    static_cast<ULONG>(version.size())));
-  }
-
-  std::vector<std::string> environment() const {
-    std::vector<std::string> env = display_->environment();
-    env.push_back("TAMZEL_USER_PROFILE=" + folder_.file("user.db").string());
-    env.push_back("TAMZEL_SYSTEM_PROFILE=" + folder_.file("system.db").string());
-    env.push_back("TAMZEL_BEEP_LOG=" + folder_.file("beep.log").string());
-    env.push_back("TAMZEL_DUMP=" + folder_.file("dump.json").string());
-    env.push_back("TAMZEL_SCALE=1");
-    env.push_back(kTimeZone);
-    env.push_back("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0");
-    return env;
-  }
-
-  static std::string program() {
-    return std::string(std::getenv("TAMZEL_BUILD_DIR")) + "/bin/tamzel";
+    ASSERT_TRUE(run_->seedReturningUser());
   }
 
   // Starts the program with more variables in its environment and waits until its clock window
   // is on the screen.
   void start(const std::vector<std::string> &options = {},
              const std::vector<std::string> &moreEnvironment = {}) {
-    std::vector<std::string> argv{program()};
-    argv.insert(argv.end(), options.begin(), options.end());
-    std::vector<std::string> env = environment();
+    std::vector<std::string> env{kTimeZone};
     env.insert(env.end(), moreEnvironment.begin(), moreEnvironment.end());
-    app_ = std::make_unique<Process>(argv, env);
-    ASSERT_TRUE(app_->started());
-    ASSERT_TRUE(e2e::waitUntil([&] { return clientWindow() != None; }, 20000))
-        << "the clock window did not appear";
+    ASSERT_TRUE(run_->start(options, env));
+    ASSERT_TRUE(run_->waitForWindow("^Tamzel$")) << "the clock window did not appear";
     ASSERT_TRUE(e2e::waitUntil(
         [&] {
           auto clock = clockWindow();
@@ -136,30 +83,19 @@ class ClockOnXvfb : public ::testing::Test {
         10000));
   }
 
-  // The program's windows, from a dump it writes when asked.
-  std::optional<Json> dump() {
-    const std::string path = folder_.file("dump.json").string();
-    std::error_code ignored;
-    fs::remove(path, ignored);
-    kill(app_->pid(), SIGUSR1);
-    std::optional<Json> got;
-    e2e::waitUntil([&] { return (got = windowdump::readDump(path)).has_value(); }, 5000);
-    return got;
-  }
+  // The clock's frame and its controls, each from a new dump of the program's windows.
   std::optional<Json> clockWindow() {
-    auto d = dump();
+    auto d = run_->dump();
     if (!d) return std::nullopt;
     return windowdump::findWindow(*d, ID_CLOCKWINDOW, "WC_FRAME");
   }
   std::optional<Json> control(ULONG id, ULONG parentId = ID_CLOCKWINDOW) {
-    auto d = dump();
+    auto d = run_->dump();
     if (!d) return std::nullopt;
     auto parent = windowdump::findWindow(*d, parentId, "WC_FRAME");
     if (!parent) return std::nullopt;
-    for (const Json &w : (*d)["windows"]) {
-      if (w["id"] == id && w["parent"] == (*parent)["hwnd"]) return w;
-    }
-    return std::nullopt;
+    const Json w = windowdump::child(*d, *parent, id);
+    return w.is_null() ? std::nullopt : std::optional<Json>(w);
   }
   std::string text(ULONG id, ULONG parentId = ID_CLOCKWINDOW) {
     auto w = control(id, parentId);
@@ -167,7 +103,7 @@ class ClockOnXvfb : public ::testing::Test {
   }
   // A visible popup menu, if one is open.
   std::optional<Json> openMenu() {
-    auto d = dump();
+    auto d = run_->dump();
     if (!d) return std::nullopt;
     for (const Json &w : (*d)["windows"]) {
       if (w["class"] == "WC_MENU" && w["parent"] == 0 && w["visible"] == true) return w;
@@ -180,7 +116,7 @@ class ClockOnXvfb : public ::testing::Test {
   // errors that this gives are ignored meanwhile.
   static int ignoreErrors(Display *, XErrorEvent *) { return 0; }
   Window clientWindow() {
-    Display *c = display_->connection();
+    Display *c = run_->display().connection();
     XSync(c, False);
     auto previous = XSetErrorHandler(ignoreErrors);
     struct Restore {
@@ -209,16 +145,8 @@ class ClockOnXvfb : public ::testing::Test {
     return search(DefaultRootWindow(c));
   }
 
-  int rootY(int desktopY) const { return display_->height() - 1 - desktopY; }
-  // A point inside a control, in root coordinates (origin top left), as xdotool wants it.
-  std::vector<std::string> pointIn(const Rect &r, int dx, int dy) const {
-    return {std::to_string(r.x + dx), std::to_string(rootY(r.y + dy))};
-  }
-  bool xdotool(std::vector<std::string> args) { return display_->xdotool(args); }
-  bool moveAndClick(const Rect &r, const std::string &button) {
-    auto at = pointIn(r, r.cx / 2, r.cy / 2);
-    return xdotool({"mousemove", at[0], at[1], "click", button});
-  }
+  int rootY(int desktopY) const { return run_->display().height() - 1 - desktopY; }
+  bool xdotool(std::vector<std::string> args) { return run_->display().xdotool(args); }
 
   // The local time of now, formatted.
   static std::string now(const char *format, int minutesAgo = 0) {
@@ -232,9 +160,7 @@ class ClockOnXvfb : public ::testing::Test {
     return text;
   }
 
-  tamzeltest::PrivateFolder folder_{"clock-e2e"};
-  std::unique_ptr<VirtualDisplay> display_;
-  std::unique_ptr<Process> app_;
+  std::unique_ptr<ProgramRun> run_;
 };
 
 TEST_F(ClockOnXvfb, TheClockShowsTheRunningTimeInItsColoursUnderItsTitle) {
@@ -257,14 +183,15 @@ TEST_F(ClockOnXvfb, TheClockShowsTheRunningTimeInItsColoursUnderItsTitle) {
   auto left = control(IDC_CLOCK_BORDERLEFT), bottom = control(IDC_CLOCK_BORDERBOTTOM);
   ASSERT_TRUE(left && bottom);
   const int gapX = frame.x + (*left)["cx"].get<int>(), gapY = frame.y + (*bottom)["cy"].get<int>();
-  EXPECT_TRUE(e2e::waitUntil([&] { return display_->pixel(gapX, rootY(gapY)) == kClockGreen; }));
+  EXPECT_TRUE(
+      e2e::waitUntil([&] { return run_->display().pixel(gapX, rootY(gapY)) == kClockGreen; }));
   auto field = control(IDC_CLOCK_TIME);
   ASSERT_TRUE(field);
   const Rect f = rectOf(*field);
   int yellow = 0, black = 0;
   for (int y = f.y; y < f.y + f.cy; ++y) {
     for (int x = f.x; x < f.x + f.cx; ++x) {
-      uint32_t p = display_->pixel(x, rootY(y));
+      uint32_t p = run_->display().pixel(x, rootY(y));
       yellow += p == kFieldYellow;
       black += p == 0;
     }
@@ -274,7 +201,7 @@ TEST_F(ClockOnXvfb, TheClockShowsTheRunningTimeInItsColoursUnderItsTitle) {
 
   // In the window list under the program title, with the program's icon (the window manager
   // would give it a default icon of its own otherwise).
-  Display *c = display_->connection();
+  Display *c = run_->display().connection();
   const Window client = clientWindow();
   Atom type = None;
   int format = 0;
@@ -314,7 +241,7 @@ TEST_F(ClockOnXvfb, ButtonTwoOpensTheMenuAndCloseEndsTheProgramKeepingItsPlace) 
   ASSERT_TRUE(field);
 
   // Dragged by its time field, 120 pixels right and 80 up, in steps.
-  auto grab = pointIn(rectOf(*field), 6, 6);
+  auto grab = run_->rootPoint(*field, 6, 6);
   const int gx = std::stoi(grab[0]), gy = std::stoi(grab[1]);
   ASSERT_TRUE(xdotool({"mousemove", grab[0], grab[1], "mousedown", "1"}));
   for (int step = 1; step <= 4; ++step) {
@@ -333,12 +260,12 @@ TEST_F(ClockOnXvfb, ButtonTwoOpensTheMenuAndCloseEndsTheProgramKeepingItsPlace) 
   // Button 2 opens menu 140 at the pointer; its mnemonic "c" chooses "~Close".
   field = control(IDC_CLOCK_TIME);
   ASSERT_TRUE(field);
-  ASSERT_TRUE(moveAndClick(rectOf(*field), "3"));
+  ASSERT_TRUE(run_->clickCentre(*field, 3));
   std::optional<Json> menu;
   ASSERT_TRUE(e2e::waitUntil([&] { return (menu = openMenu()).has_value(); }));
   EXPECT_EQ((*menu)["id"], ID_CLOCK_CONTEXTMENU);
   ASSERT_TRUE(xdotool({"key", "c"}));
-  const auto status = app_->wait(10000);
+  const auto status = run_->process().wait(10000);
   ASSERT_TRUE(status.has_value()) << "the program did not end";
   EXPECT_EQ(*status, 0);
 
@@ -352,7 +279,7 @@ TEST_F(ClockOnXvfb, ButtonTwoOpensTheMenuAndCloseEndsTheProgramKeepingItsPlace) 
 
 TEST_F(ClockOnXvfb, TheZoneButtonsMenuSwitchesTheZoneAndTheHelperShowsItsNameAndCities) {
   // EST's place in the table and its text.
-  std::ifstream table(folder_.file("timezone.ttx"));
+  std::ifstream table(run_->folder() / "timezone.ttx");
   std::string line, cities;
   int estIndex = 0;
   for (int zone = 0; std::getline(table, line);) {
@@ -371,13 +298,13 @@ TEST_F(ClockOnXvfb, TheZoneButtonsMenuSwitchesTheZoneAndTheHelperShowsItsNameAnd
   start();
   auto button = control(IDC_CLOCK_ZONEBUTTON);
   ASSERT_TRUE(button);
-  ASSERT_TRUE(moveAndClick(rectOf(*button), "1"));
+  ASSERT_TRUE(run_->clickCentre(*button));
   std::optional<Json> menu;
   ASSERT_TRUE(e2e::waitUntil([&] { return (menu = openMenu()).has_value(); }));
   EXPECT_EQ((*menu)["id"], ID_ZONEMENU);
   // "~LOCAL" is highlighted: EST lies that many items further down.  The pointer goes out of
   // the menu's way first, so that it highlights no item itself.
-  ASSERT_TRUE(xdotool({"mousemove", std::to_string(display_->width() - 1), "0"}));
+  ASSERT_TRUE(xdotool({"mousemove", std::to_string(run_->display().width() - 1), "0"}));
   for (int i = 0; i < estIndex; ++i) ASSERT_TRUE(xdotool({"key", "Down"}));
   ASSERT_TRUE(xdotool({"key", "Return"}));
 
@@ -385,7 +312,7 @@ TEST_F(ClockOnXvfb, TheZoneButtonsMenuSwitchesTheZoneAndTheHelperShowsItsNameAnd
       << text(IDC_CLOCK_ZONELABEL);
   const std::string time = text(IDC_CLOCK_TIME);
   EXPECT_TRUE(time == now(" %H:%M", 6 * 60) || time == now(" %H:%M", 6 * 60 + 1)) << time;
-  auto helper = windowdump::findWindow(*dump(), ID_ZONEHELPER, "WC_FRAME");
+  auto helper = windowdump::findWindow(*run_->dump(), ID_ZONEHELPER, "WC_FRAME");
   ASSERT_TRUE(helper);
   EXPECT_EQ((*helper)["visible"], true);
   std::string shown = text(IDC_HELPER_TEXT, ID_ZONEHELPER);
@@ -394,13 +321,11 @@ TEST_F(ClockOnXvfb, TheZoneButtonsMenuSwitchesTheZoneAndTheHelperShowsItsNameAnd
 }
 
 TEST_F(ClockOnXvfb, AFixedTimeUnderFaketimeGivesTheDateButtonText) {
-  // The library of faketime, preloaded into the program itself (the faketime command would
-  // stand between the test and the program, which is signalled for its dumps).
-  const char *library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-  if (!fs::exists(library)) GTEST_SKIP() << "libfaketime is needed";
-  if (!kFakeTimeWorks) GTEST_SKIP() << "libfaketime and clang's AddressSanitizer do not mix";
+  if (!ProgramRun::haveFakeTime()) GTEST_SKIP() << "libfaketime is needed";
+  if (!ProgramRun::fakeTimeWorks())
+    GTEST_SKIP() << "libfaketime and clang's AddressSanitizer do not mix";
   // 03:30 on 1 March 2024 in Central Europe: in New York it is still 29 February, a Thursday.
-  start({"-ainit", "EST"}, {std::string("LD_PRELOAD=") + library, "FAKETIME=@2024-03-01 03:30:00"});
+  start({"-ainit", "EST"}, ProgramRun::fakeTime("2024-03-01 03:30:00"));
   EXPECT_EQ(text(IDC_CLOCK_DATEBUTTON), "Thu 29");
   EXPECT_EQ(text(IDC_CLOCK_ZONELABEL), "EST");
   const std::string time = text(IDC_CLOCK_TIME);

@@ -5,12 +5,12 @@
 
 #include <fstream>
 
-#include "programrun.h"
+#include "harness/programrun.h"
 
 namespace {
 
+using e2e::ProgramRun;
 using windowdump::Json;
-using windowdump::ProgramRun;
 
 constexpr unsigned long kClock = 100, kTime = 105, kSeconds = 111, kProductInfo = 600;
 
