@@ -13,6 +13,7 @@
 #include "commondata.h"
 #include "config/dialogfixture.h"
 #include "quicksetupinterface.h"
+#include "support/helpedclock.h"
 
 namespace {
 
@@ -640,33 +641,17 @@ TEST_F(QuickSetupDialogTest, EscapeCancels) {
 
 // F1 reaches the program's help instance through the dialog's owner and shows panel 650.
 TEST_F(QuickSetupDialogTest, F1ShowsTheAlarmSetupHelp) {
-  static const HELPTABLE kTable[] = {{100, 100, 100}, {650, 650, 650}, {0, 0, 0}};
-  HWND clock = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "clock", WS_VISIBLE, 10, 10, 80, 40,
-                               HWND_DESKTOP, HWND_TOP, 100, nullptr, nullptr);
-  HELPINIT init{};
-  init.cb = sizeof init;
-  init.phtHelpTable = const_cast<PHELPTABLE>(kTable);
-  init.pszHelpWindowTitle = "Help";
-  const std::string library = std::string(TAMZEL_SOURCE_DIR) + "/data/tamzel.hlp";
-  init.pszHelpLibraryName = library.c_str();
-  HWND help = WinCreateHelpInstance(hab_, &init);
-  ASSERT_NE(help, 0u);
-  ASSERT_TRUE(WinAssociateHelpInstance(help, clock));
+  tamzeltest::HelpedClock clock(hab_, 650);
+  ASSERT_TRUE(clock.ok());
   std::string shown;
   run({[&] { press(VK_F1); },
        [&] {
-         const HWND window = WinQueryActiveWindow(HWND_DESKTOP);
-         char title[64] = {};
-         WinQueryWindowText(WinWindowFromID(window, 1), sizeof title, title);
-         shown = title;
-         WinSendMsg(help, HM_DISMISS_WINDOW, MPVOID, MPVOID);
+         shown = clock.takeShownPanel();
          settle();
          WinSendMsg(dialog(), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
        }},
-      clock);
+      clock.window());
   EXPECT_EQ(shown.rfind("The alarm setup dialog", 0), 0u) << shown;
-  WinDestroyHelpInstance(help);
-  WinDestroyWindow(clock);
 }
 
 // ---- The look ----

@@ -15,6 +15,7 @@
 #include "configureinterface.h"
 #include "dialogfixture.h"
 #include "dumpreader.h"
+#include "support/helpedclock.h"
 #include "support/tzvariable.h"
 
 namespace {
@@ -336,38 +337,22 @@ TEST_F(SetupDialogTest, KeyboardMovesThroughTheGroupsAndEnterAccepts) {
 
 // F1 reaches the caller's help instance through the dialog's owner and shows panel 500.
 TEST_F(SetupDialogTest, F1ShowsTheSetupHelp) {
-  static const HELPTABLE kTable[] = {{100, 100, 100}, {500, 500, 500}, {0, 0, 0}};
   install(firstRunRecord());
-  HWND clock = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "clock", WS_VISIBLE, 10, 10, 80, 40,
-                               HWND_DESKTOP, HWND_TOP, 100, nullptr, nullptr);
-  HELPINIT init{};
-  init.cb = sizeof init;
-  init.phtHelpTable = const_cast<PHELPTABLE>(kTable);
-  init.pszHelpWindowTitle = "Help";
-  const std::string library = std::string(TAMZEL_SOURCE_DIR) + "/data/tamzel.hlp";
-  init.pszHelpLibraryName = library.c_str();
-  HWND help = WinCreateHelpInstance(hab_, &init);
-  ASSERT_NE(help, 0u);
-  ASSERT_TRUE(WinAssociateHelpInstance(help, clock));
+  tamzeltest::HelpedClock clock(hab_, 500);
+  ASSERT_TRUE(clock.ok());
   std::string shown;
   run({[&] {
          PmInjectKey(VK_F1, 0, 0);
          settle();
        },
        [&] {
-         const HWND window = WinQueryActiveWindow(HWND_DESKTOP);
-         char text[64] = {};
-         WinQueryWindowText(WinWindowFromID(window, 1), sizeof text, text);
-         shown = text;
-         WinSendMsg(help, HM_DISMISS_WINDOW, MPVOID, MPVOID);
+         shown = clock.takeShownPanel();
          settle();
          WinSetActiveWindow(HWND_DESKTOP, dialog());
          WinSendMsg(dialog(), WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
        }},
-      clock);
+      clock.window());
   EXPECT_EQ(shown.rfind("The setup dialog", 0), 0u) << shown;
-  WinDestroyHelpInstance(help);
-  WinDestroyWindow(clock);
 }
 
 // "Edit Default Msg" starts the editor on the message list; the dialog stays open and the focus
