@@ -1,6 +1,7 @@
 // Statics: text drawn greyed (DT_HALFTONE) shows no full-strength text pixels, while the same
 // text drawn normally does; group boxes frame in their own border colour; laid-out text is
 // kept while it is drawn unchanged.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -182,6 +183,24 @@ TEST_F(LaidOutText, AnotherFontOrWidthLaysTheTextOutAgain) {
 
 // The lines of a window go with it: windows opened and closed again and again (message
 // windows, dialogs) do not push the lines of the windows that stay out of the kept ones.
+// A field that counts, as the clock's seconds do, shows its sixty texts in turn: from the
+// second round on, none of them is laid out again.
+TEST_F(LaidOutText, AFieldThatCountsKeepsEveryTextOfItsRound) {
+  HWND seconds = make(DT_CENTER | DT_VCENTER, ":00");
+  auto round = [&] {
+    for (int s = 0; s < 60; ++s) {
+      char text[8];
+      std::snprintf(text, sizeof text, ":%02d", s);
+      WinSetWindowText(seconds, text);
+      pump();
+    }
+  };
+  round();
+  Cost again = costOf(round);
+  EXPECT_EQ(again.shapes, 0u);
+  EXPECT_EQ(again.paints, 60u);
+}
+
 TEST_F(LaidOutText, LinesOfDestroyedWindowsDoNotPushOutThoseOfLiveOnes) {
   HWND kept = make(DT_CENTER | DT_VCENTER, "World Time at a Glance");
   for (int i = 0; i < 300; ++i) {

@@ -110,10 +110,11 @@ std::string fontKey(const FontSpec &font) {
          (font.underline ? 'u' : '-');
 }
 
-// The laid-out lines of all windows, most recently used first.  The limits: a window's few
-// lines (a word-wrapped static draws several) and a bound for all of them together.  A
-// window's lines go when it is destroyed.
-constexpr size_t kLinesPerWindow = 8;
+// The laid-out lines of all windows, most recently used first.  The limits: a window's lines
+// (a word-wrapped static draws several; a field that counts, as the clock's seconds do, shows
+// sixty texts in turn and so shapes none after its first round) and a bound for all of them
+// together.  A window's lines go when it is destroyed.
+constexpr size_t kLinesPerWindow = 64;
 constexpr size_t kLinesInAll = 256;
 
 struct ShapeCache {
