@@ -69,10 +69,15 @@ class ProgramRun {
     return {std::string("LD_PRELOAD=") + kFakeTimeLibrary, "FAKETIME=@" + moment};
   }
 
+  // What the program reads from the folder it starts in, unless a test names its own files:
+  // the zone table, the alarm messages and the help library.
+  static inline const std::vector<std::string> kDataFiles{"timezone.ttx", "alarmmsg.ttx",
+                                                          "tamzel.hlp"};
+
   // A folder named after the test, the data files the program reads there (from data/), the
   // display.  The test's own profile calls reach the program's profiles.
-  explicit ProgramRun(const std::string &name, const std::vector<std::string> &dataFiles = {
-                                                   "timezone.ttx", "alarmmsg.ttx", "tamzel.hlp"}) {
+  explicit ProgramRun(const std::string &name,
+                      const std::vector<std::string> &dataFiles = kDataFiles) {
     const char *source = std::getenv("TAMZEL_TEST_SOURCE_DIR");
     const char *build = std::getenv("TAMZEL_BUILD_DIR");
     if (source == nullptr || build == nullptr) return;
