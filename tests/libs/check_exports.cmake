@@ -1,4 +1,7 @@
-# Checks that a library defines exactly the dynamic symbols named in EXPECTED (a ;-list).
+cmake_minimum_required(VERSION 3.20)
+
+# Checks that a library (LIBRARY) defines exactly the dynamic symbols named in EXPECTED (a
+# ;-list): nothing else exported, none of them missing.
 execute_process(COMMAND nm -D --defined-only --format=just-symbols ${LIBRARY}
                 OUTPUT_VARIABLE output RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -6,9 +9,16 @@ if(NOT status EQUAL 0)
 endif()
 string(REPLACE "\n" ";" symbols "${output}")
 list(REMOVE_ITEM symbols "")
-list(SORT symbols)
 set(expected ${EXPECTED})
-list(SORT expected)
-if(NOT symbols STREQUAL expected)
-  message(FATAL_ERROR "${LIBRARY} exports\n  ${symbols}\ninstead of\n  ${expected}")
+set(extra ${symbols})
+set(missing ${expected})
+if(expected)
+  list(REMOVE_ITEM extra ${expected})
+endif()
+if(symbols)
+  list(REMOVE_ITEM missing ${symbols})
+endif()
+if(extra OR missing)
+  message(FATAL_ERROR "${LIBRARY} exports what it should not:\n  ${extra}\n"
+                      "and misses:\n  ${missing}")
 endif()
