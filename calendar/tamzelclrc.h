@@ -1,5 +1,6 @@
 /* Control ids of the calendar window (template ID_CALENDARWINDOW, 300) and its context menu
- * (330).  The window id itself is in frame/tamzelrc.h with the other deliverables' ids. */
+ * (330).  The window id itself is in tamzelrc.h (commondata/include) with the other deliverables'
+ * ids. */
 #ifndef TAMZELCLRC_H
 #define TAMZELCLRC_H
 

@@ -1,6 +1,6 @@
 /* Control ids of the configuration library's dialogs: the product information window
  * (template 600) and the setup dialog (template 500).  The window ids themselves, and the
- * pictures, are in frame/tamzelrc.h with the other deliverables' ids. */
+ * pictures, are in tamzelrc.h (commondata/include) with the other deliverables' ids. */
 #ifndef TAMZELCFRC_H
 #define TAMZELCFRC_H
 

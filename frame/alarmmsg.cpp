@@ -9,7 +9,7 @@
 
 #include "errorreport.h"
 #include "pm/graphics.h"
-#include "tamzelrc.h"
+#include "programrc.h"
 #include "transstatic.h"
 #include "windowplace.h"
 

@@ -2,10 +2,10 @@
 // its whole face, and on the picture the message, the four lines of a raised edge (light on
 // top and left, dark on bottom and right) and the "OK" button.  The right edge line carries
 // the message's id and comes after it, so the lookup of that id finds the message.
-#include "alarmmsgres.h"
+#include "alarmmsgresources.h"
 
 #include "pm/pm.h"
-#include "tamzelrc.h"
+#include "programrc.h"
 
 namespace {
 

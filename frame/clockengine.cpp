@@ -1,5 +1,5 @@
 // The clock engine and the world map painter of the clock window.
-#include "clockface.h"
+#include "clockengine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include "errorreport.h"
 #include "pm/dos.h"
 #include "pm/graphics.h"
+#include "programrc.h"
 #include "tamzel.h"
-#include "tamzelrc.h"
 #include "timetexts.h"
 
 namespace {

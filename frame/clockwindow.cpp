@@ -7,15 +7,15 @@
 #include "alarmmsg.h"
 #include "alarmscheduler.h"
 #include "calendarinstallation.h"
-#include "clockface.h"
+#include "clockengine.h"
 #include "configureinterface.h"
 #include "errorreport.h"
 #include "national.h"
 #include "pm/help.h"
+#include "programrc.h"
 #include "quicksetupinterface.h"
 #include "smartwin.h"
 #include "tamzel.h"
-#include "tamzelrc.h"
 #include "zonemenu.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "errorreport.h"
+#include "programrc.h"
 #include "smartwin.h"
-#include "tamzelrc.h"
 
 namespace {
 

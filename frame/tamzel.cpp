@@ -41,10 +41,10 @@
 #include "pm/help.h"
 #include "pm/window.h"
 #include "pm/windowdump.h"
+#include "programrc.h"
 #include "quicksetupinterface.h"
 #include "smartwin.h"
-#include "tamzelrc.h"
-#include "tamzelres.h"
+#include "tamzelresources.h"
 #include "timetexts.h"
 
 // The C library's assertion failure, which <assert.h> declares only while assertions are

@@ -1,11 +1,11 @@
 // The clock program's resources, in dialog units (origin bottom left) and colours as 0xRRGGBB.
-#include "tamzelres.h"
+#include "tamzelresources.h"
 
-#include "alarmmsgres.h"
+#include "alarmmsgresources.h"
 #include "pm/help.h"
 #include "pm/resources.h"
 #include "pm/window.h"
-#include "tamzelrc.h"
+#include "programrc.h"
 
 // The pictures, compiled in from data/pictures (tamzel_embed in frame/CMakeLists.txt).
 extern "C" {

@@ -1,10 +1,10 @@
 // The zone label and its time zone popup menu.
 #include "zonemenu.h"
 
-#include "clockface.h"
+#include "clockengine.h"
 #include "commondata.h"
 #include "errorreport.h"
-#include "tamzelrc.h"
+#include "programrc.h"
 
 namespace {
 

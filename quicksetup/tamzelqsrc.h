@@ -1,6 +1,6 @@
 /* Control ids and private messages of the alarm setup dialog (template ID_ALARMSETUP).  The
- * window, menu, string and picture ids themselves are in frame/tamzelrc.h with the other
- * deliverables' ids. */
+ * window, menu, string and picture ids themselves are in tamzelrc.h (commondata/include) with the
+ * other deliverables' ids. */
 #ifndef TAMZELQSRC_H
 #define TAMZELQSRC_H
 

@@ -1,6 +1,7 @@
-// Reading the program's data files ("timezone.ttx", "alarmmsg.ttx", the help library) so that
-// no file can stall the program or fill its memory: only a regular file is read (a FIFO, a
-// device or a folder is refused without waiting for a writer), and only up to a bound.
+// Reading the program's data files ("timezone.ttx", "alarmmsg.ttx") through the platform's
+// bounded reader (PmReadBoundedFile), so that no file can stall the program or fill its
+// memory: only a regular file is read (a FIFO, a device or a folder is refused without waiting
+// for a writer), and only up to a bound.
 #pragma once
 
 #include <cstddef>

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "calendarsettings.h"
-#include "casetext.h"
 #include "commondata.h"
 #include "errorreport.h"
 #include "pm/window.h"
-#include "profilefixture.h"
+#include "support/casetext.h"
+#include "support/profilefixture.h"
 #include "support/usage.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "casetext.h"
+#include "support/casetext.h"
 #include "support/nonregularfiles.h"
-#include "testenvironment.h"
+#include "support/testenvironment.h"
 
 namespace {
 

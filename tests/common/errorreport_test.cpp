@@ -12,7 +12,7 @@
 
 #include "pm/pm.h"
 #include "pm/testing.h"
-#include "testenvironment.h"
+#include "support/testenvironment.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <climits>
 #include <cstring>
 
-#include "casetext.h"
-#include "profilefixture.h"
+#include "support/casetext.h"
+#include "support/profilefixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "errorreport.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
-#include "testenvironment.h"
+#include "support/testenvironment.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "casetext.h"
+#include "support/casetext.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "casetext.h"
 #include "configureinterface.h"
 #include "support/arguments.h"
-#include "testenvironment.h"
+#include "support/casetext.h"
+#include "support/testenvironment.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "casetext.h"
 #include "commondata.h"
-#include "profilefixture.h"
+#include "support/casetext.h"
+#include "support/profilefixture.h"
 #include "support/usage.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "commondata.h"
-#include "profilefixture.h"
+#include "support/profilefixture.h"
 
 extern char **environ;
 

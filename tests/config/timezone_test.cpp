@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "casetext.h"
+#include "support/casetext.h"
 #include "support/nonregularfiles.h"
-#include "testenvironment.h"
+#include "support/testenvironment.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 #include "harness/programrun.h"
 #include "pm/profile.h"
-#include "tamzelrc.h"
+#include "programrc.h"
 
 namespace {
 

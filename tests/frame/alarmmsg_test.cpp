@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "alarmmsgres.h"
+#include "alarmmsgresources.h"
 #include "commondata.h"
 #include "errorreport.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "programrc.h"
 #include "support/sessiontest.h"
-#include "tamzelrc.h"
 
 namespace {
 

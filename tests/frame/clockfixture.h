@@ -19,12 +19,12 @@
 #include "explanation.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "programrc.h"
 #include "smartwin.h"
 #include "support/sessiontest.h"
 #include "support/tzvariable.h"
 #include "tamzel.h"
-#include "tamzelrc.h"
-#include "tamzelres.h"
+#include "tamzelresources.h"
 
 namespace clocktest {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "clockface.h"
+#include "clockengine.h"
 #include "clockfixture.h"
 #include "helptamzel.h"
 #include "pm/help.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "core_fixture.h"
+#include "platform-core/core_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <functional>
 
-#include "controlfixture.h"
+#include "platform-controls/controlfixture.h"
 
 namespace {
 

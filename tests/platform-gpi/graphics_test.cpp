@@ -1,8 +1,8 @@
 // Presentation spaces: the colour table, fonts, text boxes and drawing at known pixels.
 #include <string>
 
-#include "core_fixture.h"
 #include "gpi/font.h"
+#include "platform-core/core_fixture.h"
 
 namespace {
 

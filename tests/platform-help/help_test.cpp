@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "controlfixture.h"
+#include "platform-controls/controlfixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <thread>
 
-#include "core_fixture.h"
+#include "platform-core/core_fixture.h"
 
 namespace {
 

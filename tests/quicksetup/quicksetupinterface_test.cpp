@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "casetext.h"
 #include "commondata.h"
-#include "profilefixture.h"
+#include "support/casetext.h"
+#include "support/profilefixture.h"
 
 namespace {
 

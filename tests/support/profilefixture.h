@@ -10,7 +10,7 @@
 
 #include "pm/profile.h"
 #include "support/arguments.h"
-#include "testenvironment.h"
+#include "support/testenvironment.h"
 
 inline constexpr const char *kTitle = "Tamzel Test";
 

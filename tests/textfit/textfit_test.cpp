@@ -28,11 +28,11 @@
 #include "configureinterface.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "programrc.h"
 #include "quicksetupinterface.h"
 #include "support/modalsteps.h"
 #include "support/privatefolder.h"
-#include "tamzelrc.h"
-#include "tamzelres.h"
+#include "tamzelresources.h"
 #include "timetexts.h"
 
 namespace {

@@ -1,5 +1,6 @@
 /* Control-program services: date and time, beeps, event semaphores, asynchronous timers,
- * threads, modules and run-time loading, child processes, the environment. */
+ * threads, modules and run-time loading, child processes, the environment, data files read
+ * whole. */
 #ifndef PM_DOS_H
 #define PM_DOS_H
 
@@ -27,6 +28,10 @@
 #define ERROR_TS_HANDLE 457
 #define ERROR_TIMEOUT 640
 #define ERROR_INVALID_PROCID 303
+#define ERROR_READ_FAULT 30
+#define ERROR_OPEN_FAILED 110
+#define ERROR_FILE_TOO_LARGE 223      /* more than the reader's bound */
+#define ERROR_NOT_REGULAR_FILE 0x7F01 /* ours: a FIFO, a device, a socket or a folder */
 
 #define SEM_INDEFINITE_WAIT ((ULONG)-1)
 #define SEM_IMMEDIATE_RETURN 0
@@ -82,8 +87,7 @@ PMAPI APIRET DosQueryEventSem(HEV hev, PULONG pulPostCt);
 PMAPI APIRET DosAsyncTimer(ULONG msec, HSEM hsem, PHTIMER phtimer);
 PMAPI APIRET DosStopTimer(HTIMER htimer);
 
-PMAPI APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag,
-                             ULONG cbStack);
+PMAPI APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG cbStack);
 
 /* Modules: the program is module 0; a library is found by its short name ("tamzelcl"). */
 PMAPI APIRET DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod);
@@ -97,6 +101,14 @@ PMAPI APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pAr
                         PRESULTCODES pRes, PCSZ pName);
 PMAPI APIRET DosWaitChild(ULONG action, ULONG option, PRESULTCODES pres, PPID ppid, PID pid);
 PMAPI APIRET DosScanEnv(PCSZ pszName, PCSZ *ppszValue);
+
+/* A data file read whole, and only when it is a regular file of at most cbLimit bytes: the
+ * open never waits (a FIFO without a writer is refused at once) and at most cbLimit + 1 bytes
+ * are read.  On NO_ERROR *ppchContent holds the *pcbContent bytes and a NUL after them, for
+ * PmFreeBoundedFile; otherwise it is 0: ERROR_OPEN_FAILED (missing or unreadable),
+ * ERROR_NOT_REGULAR_FILE, ERROR_FILE_TOO_LARGE, ERROR_READ_FAULT (a failure part way). */
+PMAPI APIRET PmReadBoundedFile(PCSZ pszPath, ULONG cbLimit, PCHAR *ppchContent, PULONG pcbContent);
+PMAPI void PmFreeBoundedFile(PCHAR pchContent);
 
 PM_END_DECLS
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/handles.h"
 #include "base/rect.h"
 #include "core/dialog.h"
 #include "core/errors.h"
-#include "core/handles.h"
 #include "core/input.h"
 #include "core/paint.h"
 #include "core/queue.h"

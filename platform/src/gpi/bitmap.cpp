@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/handles.h"
 #include "base/modules.h"
 #include "base/rect.h"
 #include "core/errors.h"
-#include "core/handles.h"
 #include "core/window.h"
 #include "gpi/ps.h"
 

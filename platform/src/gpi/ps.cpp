@@ -2,9 +2,9 @@
 
 #include <cairo.h>
 
+#include "base/handles.h"
 #include "base/rect.h"
 #include "core/errors.h"
-#include "core/handles.h"
 #include "core/presparams.h"
 #include "core/session.h"
 #include "core/window.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "boundedfile.h"
+#include "services/boundedfile.h"
 #include "services/datafolder.h"
 
 namespace pm::help {
@@ -112,7 +112,7 @@ HelpLibrary parseHelpLibrary(const std::string &text) {
 
 bool readHelpLibrary(const std::string &path, HelpLibrary *library) {
   std::string text;
-  if (readBoundedFile(path.c_str(), kHelpLibraryLimit, &text) != BoundedFileStatus::Read) {
+  if (readBoundedFile(path.c_str(), kHelpLibraryLimit, &text) != FileReadResult::Read) {
     return false;
   }
   *library = parseHelpLibrary(text);

@@ -1,5 +1,5 @@
-// The bounded regular-file reader of the program's data files.
-#include "boundedfile.h"
+// The bounded regular-file reader of the data files, and its C entry points.
+#include "services/boundedfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
+#include "pm/dos.h"
+
+namespace pm {
 namespace {
 
 // Closes the descriptor on every way out.
@@ -29,17 +33,17 @@ class Descriptor {
 
 }  // namespace
 
-BoundedFileStatus readBoundedFile(const char *path, size_t limit, std::string *content) {
+FileReadResult readBoundedFile(const char *path, size_t limit, std::string *content) {
   content->clear();
-  if (path == nullptr) return BoundedFileStatus::CannotOpen;
+  if (path == nullptr) return FileReadResult::CannotOpen;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.  It has no
   // effect on the reading of a regular file.
   Descriptor file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0) return BoundedFileStatus::CannotOpen;
+  if (file.get() < 0) return FileReadResult::CannotOpen;
   struct stat status {};
-  if (fstat(file.get(), &status) != 0) return BoundedFileStatus::ReadError;
-  if (!S_ISREG(status.st_mode)) return BoundedFileStatus::NotRegular;
-  if (static_cast<unsigned long long>(status.st_size) > limit) return BoundedFileStatus::TooLarge;
+  if (fstat(file.get(), &status) != 0) return FileReadResult::ReadError;
+  if (!S_ISREG(status.st_mode)) return FileReadResult::NotRegular;
+  if (static_cast<unsigned long long>(status.st_size) > limit) return FileReadResult::TooLarge;
 
   // One byte more than the limit tells a file that grew past it.
   const size_t bound = limit < SIZE_MAX ? limit + 1 : limit;
@@ -53,28 +57,43 @@ BoundedFileStatus readBoundedFile(const char *path, size_t limit, std::string *c
     }
     const ssize_t got = read(file.get(), text.data() + length, text.size() - length);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return BoundedFileStatus::ReadError;
+    if (got < 0) return FileReadResult::ReadError;
     if (got == 0) break;
     length += static_cast<size_t>(got);
   }
-  if (length > limit) return BoundedFileStatus::TooLarge;
+  if (length > limit) return FileReadResult::TooLarge;
   text.resize(length);
   *content = std::move(text);
-  return BoundedFileStatus::Read;
+  return FileReadResult::Read;
 }
 
-bool nextTextPiece(const std::string &text, size_t *position, char *buffer, size_t size) {
-  if (size == 0) return false;
-  buffer[0] = '\0';
-  if (*position >= text.size() || size == 1) return false;
-  const size_t available = std::min(text.size() - *position, size - 1);
-  const char *start = text.data() + *position;
-  const void *lineFeed = std::memchr(start, '\n', available);
-  const size_t length = lineFeed != nullptr
-                            ? static_cast<size_t>(static_cast<const char *>(lineFeed) - start) + 1
-                            : available;
-  std::memcpy(buffer, start, length);
-  buffer[length] = '\0';
-  *position += length;
-  return true;
+}  // namespace pm
+
+PMAPI APIRET PmReadBoundedFile(PCSZ pszPath, ULONG cbLimit, PCHAR *ppchContent, PULONG pcbContent) {
+  if (ppchContent == nullptr || pcbContent == nullptr) return ERROR_INVALID_PARAMETER;
+  *ppchContent = nullptr;
+  *pcbContent = 0;
+  std::string content;
+  switch (pm::readBoundedFile(pszPath, cbLimit, &content)) {
+    case pm::FileReadResult::Read:
+      break;
+    case pm::FileReadResult::CannotOpen:
+      return ERROR_OPEN_FAILED;
+    case pm::FileReadResult::NotRegular:
+      return ERROR_NOT_REGULAR_FILE;
+    case pm::FileReadResult::TooLarge:
+      return ERROR_FILE_TOO_LARGE;
+    case pm::FileReadResult::ReadError:
+      return ERROR_READ_FAULT;
+  }
+  // A NUL after the content, so that a text can be read as a C string as well.
+  auto *copy = static_cast<PCHAR>(std::malloc(content.size() + 1));
+  if (copy == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+  std::memcpy(copy, content.data(), content.size());
+  copy[content.size()] = '\0';
+  *ppchContent = copy;
+  *pcbContent = static_cast<ULONG>(content.size());
+  return NO_ERROR;
 }
+
+PMAPI void PmFreeBoundedFile(PCHAR pchContent) { std::free(pchContent); }
