@@ -18,6 +18,12 @@ void setError(ERRORID id, const char *message) {
   state.message = message ? message : "";
 }
 
+bool missing(const void *p) {
+  if (p) return false;
+  setError(PMERR_INVALID_PARAMETER, "A required parameter is missing");
+  return true;
+}
+
 ErrorRecord currentError() { return threadError(); }
 
 void restoreError(const ErrorRecord &error) { threadError() = error; }

@@ -16,6 +16,8 @@ struct ErrorRecord {
 };
 
 void setError(ERRORID id, const char *message);
+// True, recording PMERR_INVALID_PARAMETER, when a pointer parameter is missing.
+bool missing(const void *p);
 ErrorRecord currentError();
 // Replaces the calling thread's error state (an empty record clears it).
 void restoreError(const ErrorRecord &error);

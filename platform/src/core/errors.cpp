@@ -24,12 +24,6 @@ void setInvalidWindowError(HWND hwnd) {
   setError(PMERR_INVALID_HWND, text);
 }
 
-bool missing(const void *p) {
-  if (p) return false;
-  setError(PMERR_INVALID_PARAMETER, "A required parameter is missing");
-  return true;
-}
-
 }  // namespace pm
 
 PMAPI ERRORID WinGetLastError(HAB) {

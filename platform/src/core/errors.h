@@ -10,7 +10,5 @@ namespace pm {
 
 // Records PMERR_INVALID_HWND for a handle that names no window.
 void setInvalidWindowError(HWND hwnd);
-// True, recording PMERR_INVALID_PARAMETER, when a pointer parameter is missing.
-bool missing(const void *p);
 
 }  // namespace pm

@@ -4,6 +4,7 @@
 
 #include "base/rect.h"
 #include "core/errors.h"
+#include "core/presparams.h"
 #include "core/session.h"
 #include "gpi/ps.h"
 
@@ -12,15 +13,47 @@ namespace {
 
 thread_local bool t_painting = false;
 
+// Creates a space for a window, clipped to clip (window coordinates, already limited to what
+// is visible of the window), optionally without the areas of its visible children.  It draws
+// on the back buffer of the window's top-level window, or nowhere when the window has none.
+HPS createWindowPS(HWND hwnd, const RECTL &clip, bool excludeChildren) {
+  WindowPtr w = checkWindow(hwnd);
+  if (!w) return 0;
+  PaintTarget target;
+  target.hwnd = hwnd;
+  target.width = w->cx;
+  target.height = w->cy;
+  target.clip = clip;
+  target.fontName = presFontName(hwnd);
+  target.scale = displayScale();
+  if (HWND top = topLevelOf(hwnd)) {
+    WindowPtr t = findWindow(top);
+    target.surface = backend().backBuffer(top);
+    RECTL r = rectInTopLevel(*w);
+    target.originX = r.xLeft;
+    target.originY = r.yBottom;
+    target.bufferHeight = t ? t->cy : 0;
+  }
+  if (excludeChildren && target.surface && !isEmpty(clip)) {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    for (HWND child : w->children) {
+      WindowPtr c = findWindow(child);
+      if (c && (c->style & WS_VISIBLE))
+        target.excluded.push_back(RECTL{c->x, c->y, c->x + c->cx, c->y + c->cy});
+    }
+  }
+  return createPS(target);
+}
+
 // Ends a space; what was drawn outside a repaint goes to the screen at once.
 bool finishPS(HPS hps) {
   auto ps = checkPS(hps);
   if (!ps) return false;
-  HWND top = ps->top;
   RECTL clip = ps->clip;
   HWND hwnd = ps->hwnd;
   destroyPS(hps);
   if (t_painting) return true;
+  HWND top = topLevelOf(hwnd);
   WindowPtr t = findWindow(top);
   WindowPtr w = findWindow(hwnd);
   if (!t || !t->native || !w || isEmpty(clip)) return true;

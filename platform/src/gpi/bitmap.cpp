@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/errorstate.h"
 #include "base/handles.h"
 #include "base/modules.h"
 #include "base/rect.h"
-#include "core/errors.h"
-#include "core/window.h"
 #include "gpi/ps.h"
 
 namespace pm {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/errors.h"
+#include "base/errorstate.h"
 #include "gpi/ps.h"
 
 using namespace pm;

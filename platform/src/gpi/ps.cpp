@@ -2,12 +2,9 @@
 
 #include <cairo.h>
 
+#include "base/errorstate.h"
 #include "base/handles.h"
 #include "base/rect.h"
-#include "core/errors.h"
-#include "core/presparams.h"
-#include "core/session.h"
-#include "core/window.h"
 
 namespace pm {
 namespace {
@@ -80,44 +77,33 @@ ULONG resolveColor(const PresentationSpace &ps, LONG color, bool foreground) {
   return foreground ? 0x000000 : 0xFFFFFF;
 }
 
-HPS createWindowPS(HWND hwnd, const RECTL &clip, bool excludeChildren) {
-  WindowPtr w = checkWindow(hwnd);
-  if (!w) return 0;
+HPS createPS(const PaintTarget &target) {
   auto ps = std::make_shared<PresentationSpace>();
-  ps->hwnd = hwnd;
-  ps->top = topLevelOf(hwnd);
+  ps->hwnd = target.hwnd;
   ps->colorTable = defaultColorTable();
-  std::string fontName = presFontName(hwnd);
-  ps->font = parseFontName(fontName.c_str(), displayScale());
-  ps->clip = clip;
-  cairo_surface_t *surface = nullptr;
-  if (ps->top) {
-    WindowPtr top = findWindow(ps->top);
-    surface = backend().backBuffer(ps->top);
-    RECTL r = rectInTopLevel(*w);
-    ps->originX = r.xLeft;
-    ps->originY = r.yBottom;
-    ps->bufferHeight = top ? top->cy : 0;
-  }
-  ps->surface = cairo_surface_reference(surface ? surface : dummySurface());
+  ps->scale = target.scale;
+  ps->font = parseFontName(target.fontName.c_str(), target.scale);
+  ps->clip = target.clip;
+  ps->originX = target.originX;
+  ps->originY = target.originY;
+  ps->bufferHeight = target.bufferHeight;
+  ps->width = target.width;
+  ps->height = target.height;
+  ps->surface = cairo_surface_reference(target.surface ? target.surface : dummySurface());
   ps->cr = cairo_create(ps->surface);
-  // The clip: the given rectangle, less the children when asked.
+  // The clip: the given rectangle, less the excluded ones.
+  const RECTL &clip = target.clip;
   cairo_region_t *region = cairo_region_create();
-  if (!isEmpty(clip) && surface) {
+  if (!isEmpty(clip) && target.surface) {
     cairo_rectangle_int_t rc{
         static_cast<int>(ps->cx(clip.xLeft)), static_cast<int>(ps->cy(clip.yTop)),
         static_cast<int>(clip.xRight - clip.xLeft), static_cast<int>(clip.yTop - clip.yBottom)};
     cairo_region_union_rectangle(region, &rc);
-    if (excludeChildren) {
-      std::lock_guard<std::recursive_mutex> lock(treeLock());
-      for (HWND child : w->children) {
-        WindowPtr c = findWindow(child);
-        if (!c || !(c->style & WS_VISIBLE)) continue;
-        cairo_rectangle_int_t childRect{static_cast<int>(ps->cx(c->x)),
-                                        static_cast<int>(ps->cy(c->y + c->cy)),
-                                        static_cast<int>(c->cx), static_cast<int>(c->cy)};
-        cairo_region_subtract_rectangle(region, &childRect);
-      }
+    for (const RECTL &out : target.excluded) {
+      cairo_rectangle_int_t outRect{
+          static_cast<int>(ps->cx(out.xLeft)), static_cast<int>(ps->cy(out.yTop)),
+          static_cast<int>(out.xRight - out.xLeft), static_cast<int>(out.yTop - out.yBottom)};
+      cairo_region_subtract_rectangle(region, &outRect);
     }
   }
   int n = cairo_region_num_rectangles(region);

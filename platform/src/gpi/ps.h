@@ -1,11 +1,13 @@
 // Presentation spaces: drawing state over a top-level window's back buffer, clipped to one
 // window.  Coordinates are the window's own (bottom-left origin, y upwards, pixels); the space
-// converts them to the buffer's cairo convention (top-left origin).
+// converts them to the buffer's cairo convention (top-left origin).  The graphics know nothing
+// of windows: the window core describes the window a space draws on (PaintTarget).
 #pragma once
 
 #include <cairo.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gpi/font.h"
@@ -14,15 +16,29 @@
 
 namespace pm {
 
+// What a new space draws on, as the window core sees the window.
+struct PaintTarget {
+  HWND hwnd = 0;  // the window: the text hook names it, its laid-out lines are kept under it
+  cairo_surface_t *surface = nullptr;  // its top-level window's back buffer; none draws nowhere
+  LONG originX = 0, originY = 0;       // the window's origin in top-level coordinates
+  LONG bufferHeight = 0;               // height of the top-level window
+  LONG width = 0, height = 0;          // the window's size, the room of its text lines
+  RECTL clip{};                        // in window coordinates
+  std::vector<RECTL> excluded;         // window rectangles left out of the clip (children)
+  std::string fontName;                // "10.Helv": the window's font presentation parameter
+  double scale = 1.0;                  // the display scale, for font sizes
+};
+
 struct PresentationSpace {
   ~PresentationSpace();
   HPS handle = 0;
   HWND hwnd = 0;
-  HWND top = 0;
   cairo_surface_t *surface = nullptr;
   cairo_t *cr = nullptr;
   LONG originX = 0, originY = 0;  // the window's origin in top-level coordinates
   LONG bufferHeight = 0;          // height of the top-level window
+  LONG width = 0, height = 0;     // the window's size
+  double scale = 1.0;             // the display scale the space's fonts are sized for
   LONG color = CLR_DEFAULT;
   LONG backColor = CLR_DEFAULT;
   LONG backMix = BM_LEAVEALONE;
@@ -42,9 +58,8 @@ struct PresentationSpace {
 
 using PresentationSpacePtr = std::shared_ptr<PresentationSpace>;
 
-// Creates a space for a window, clipped to clip (window coordinates, already limited to what
-// is visible of the window), optionally without the areas of its visible children.
-HPS createWindowPS(HWND hwnd, const RECTL &clip, bool excludeChildren);
+// Creates a space over the target, clipped to its clip less its excluded rectangles.
+HPS createPS(const PaintTarget &target);
 PresentationSpacePtr findPS(HPS hps);
 // The space of a handle; records PMERR_INVALID_HPS when there is none.
 PresentationSpacePtr checkPS(HPS hps);

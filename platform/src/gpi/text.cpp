@@ -3,10 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/errorstate.h"
 #include "base/rect.h"
 #include "base/utf8.h"
-#include "core/errors.h"
-#include "core/session.h"
 #include "gpi/ps.h"
 #include "pm/testing.h"
 
@@ -104,9 +103,7 @@ LONG shiftInside(LONG lo, LONG hi, LONG roomLo, LONG roomHi) {
 // The room of a line: its rectangle within the window.  (Not within the area being repainted,
 // so that a line lies where it lay however much of the window is drawn again.)
 RECTL roomOf(const PresentationSpace &ps, const RECTL &rect) {
-  RECTL window{};
-  if (!ps.hwnd || !WinQueryWindowRect(ps.hwnd, &window)) return rect;
-  return intersect(rect, window);
+  return intersect(rect, RECTL{0, 0, ps.width, ps.height});
 }
 
 std::atomic<PFNPMTEXTHOOK> g_textHook{nullptr};
@@ -213,7 +210,7 @@ PMAPI BOOL GpiSetFontNameSize(HPS hps, PCSZ pszFontNameSize) {
     setError(PMERR_INVALID_PARAMETER, "No font name");
     return FALSE;
   }
-  ps->font = parseFontName(pszFontNameSize, displayScale());
+  ps->font = parseFontName(pszFontNameSize, ps->scale);
   return TRUE;
 }
 
