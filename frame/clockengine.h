@@ -1,5 +1,5 @@
-// The clock engine on the clock window's seconds field (control 111) and the world map painter
-// on its hours-and-minutes field (control 105).
+// The clock engine on the clock window's seconds field (control 111); the world map painter on
+// its hours-and-minutes field is worldmap.h's.
 //
 // The engine ticks once a second: it works out the shown zone's time from the system clock and
 // the zones' offsets, and rewrites each field of the clock window only when its text changes
@@ -35,11 +35,8 @@ ZoneTime zoneTimeOf(int64_t offsetSeconds, int hours, int minutes);
 // zone abbreviation (nationalSettings.tzAbbrev), exactly; 0 when there is none.
 int32_t findLocalZone();
 
-// The subclass procedures; the clock window installs them on its set-up.
+// The subclass procedure; the clock window installs it on its set-up.
 MRESULT clockFaceProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2);
-MRESULT timeFieldProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2);
 
-// Subclasses control 111 with the engine and control 105 with the world map painter; FALSE
-// when a control cannot be subclassed.
+// Subclasses control 111 with the engine; FALSE when it cannot be subclassed.
 BOOL installClockFace(HWND seconds);
-BOOL installTimeField(HWND time);

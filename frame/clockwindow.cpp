@@ -16,6 +16,7 @@
 #include "quicksetupinterface.h"
 #include "smartwin.h"
 #include "tamzel.h"
+#include "worldmap.h"
 #include "zonemenu.h"
 
 namespace {
