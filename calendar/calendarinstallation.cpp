@@ -15,6 +15,7 @@
 #include "calendarsettings.h"
 #include "configureinterface.h"
 #include "errorreport.h"
+#include "optionscan.h"
 #include "pm/dos.h"
 #include "smartwin.h"
 #include "tamzelrc.h"
@@ -49,14 +50,6 @@ bool fileOpens(const char *path) {
   return isFile;
 }
 
-bool isOptionOfGroup(const char *arg, char group) {
-  return (arg[0] == '-' || arg[0] == '/') && arg[1] == group;
-}
-
-bool hasKeyword(const char *arg, const char *keyword) {
-  return std::strncmp(arg + 2, keyword, std::strlen(keyword)) == 0;
-}
-
 void printUsage() {
   std::fputs(
       "   -glng <name>    english : iso 639 abbrev. for language corresponding to lcl file\n",
@@ -83,18 +76,18 @@ int32_t configureCalendarParam(int argc, char *const argv[]) {
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
     if (isOptionOfGroup(arg, 'c')) {
-      if (hasKeyword(arg, "wm")) {
+      if (hasOptionName(arg, "wm")) {
         weekStartsMonday = arg[4] == '-' ? 0 : 1;
-      } else if (!hasKeyword(arg, "wn")) {
+      } else if (!hasOptionName(arg, "wn")) {
         return 0;  // "-cwn[+-]" is accepted and changes nothing
       }
     } else if (isOptionOfGroup(arg, 'g')) {
-      if (hasKeyword(arg, "lng")) {
+      if (hasOptionName(arg, "lng")) {
         if (i + 1 < argc) copySetting(languageName, sizeof languageName, argv[++i]);
-      } else if (hasKeyword(arg, "ter")) {
+      } else if (hasOptionName(arg, "ter")) {
         if (i + 1 < argc) copySetting(territoryName, sizeof territoryName, argv[++i]);
-      } else if (hasKeyword(arg, "diag")) {
-        setDiagnostics(arg[6] == '-' ? 0 : 1);
+      } else {
+        takeDiagnosticsOption(arg);
       }
     } else if (std::strcmp(arg, "-?") == 0) {
       printUsage();

@@ -11,6 +11,7 @@
 #include "configuresettings.h"
 #include "errorreport.h"
 #include "national.h"
+#include "optionscan.h"
 #include "pm/profile.h"
 #include "timezone.h"
 
@@ -38,10 +39,6 @@ void setFirstRunValues() {
   configEnvironment.showWorldMap = 1;
   configEnvironment.localZoneSource = LOCAL_ZONE_TZ;
   configEnvironment.dayOfYearEveryDay = 1;
-}
-
-bool isOptionOfGroup(const char *arg, char group) {
-  return (arg[0] == '-' || arg[0] == '/') && arg[1] == group;
 }
 
 // Keeps the options and the version entry, drops every other entry of the program.  It is one
@@ -105,10 +102,10 @@ int32_t configureConfigurationParam(const char *programTitle, int argc, char *co
         std::exit(0);
       }
     } else if (isOptionOfGroup(arg, 'g')) {
-      if (std::strncmp(arg + 2, "logo", 4) == 0) {
+      if (hasOptionName(arg, "logo")) {
         configEnvironment.suppressLogo = arg[6] == '-' ? 1 : 0;
-      } else if (std::strncmp(arg + 2, "diag", 4) == 0) {
-        setDiagnostics(arg[6] == '-' ? 0 : 1);
+      } else {
+        takeDiagnosticsOption(arg);
       }
     } else if (std::strcmp(arg, "-?") == 0) {
       printUsage();

@@ -37,6 +37,7 @@
 #include "explanation.h"
 #include "helptamzel.h"
 #include "localeselect.h"
+#include "optionscan.h"
 #include "pm/dos.h"
 #include "pm/help.h"
 #include "pm/window.h"
@@ -78,11 +79,6 @@ void copyToField(char (&field)[N], const char *text) {
   size_t length = strnlen(text, N - 1);
   memcpy(field, text, length);
   field[length] = '\0';
-}
-
-// The rest of an option word, behind its two-character prefix, begins with the name.
-bool hasOptionName(const char *rest, const char *name) {
-  return strncmp(rest, name, strlen(name)) == 0;
 }
 
 // The integer that a word begins with, as atoi reads it, kept within 32 bits.
@@ -216,32 +212,30 @@ bool parseClockOptions(int argc, char *const argv[], ProgramSettings &settings) 
       printClockUsage();
       return false;
     }
-    if ((word[0] != '-' && word[0] != '/') || word[1] == '\0') continue;
-    const char *rest = word + 2;
     const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (word[1] == 'a') {
-      if (hasOptionName(rest, "tz")) {
-        settings.showZoneAbbrev = rest[2] == '-' ? 0 : 1;
-      } else if (hasOptionName(rest, "cp")) {
+    if (isOptionOfGroup(word, 'a')) {
+      if (hasOptionName(word, "tz")) {
+        settings.showZoneAbbrev = word[4] == '-' ? 0 : 1;
+      } else if (hasOptionName(word, "cp")) {
         if (value == nullptr) continue;
         settings.codepage = readInteger(value);
         ++i;
-      } else if (hasOptionName(rest, "init")) {
+      } else if (hasOptionName(word, "init")) {
         if (value == nullptr) continue;
         copyToField(settings.initialZone, value);
         ++i;
       }
-    } else if (word[1] == 'g') {
-      if (hasOptionName(rest, "lng")) {
+    } else if (isOptionOfGroup(word, 'g')) {
+      if (hasOptionName(word, "lng")) {
         if (value == nullptr) continue;
         copyToField(settings.language, value);
         ++i;
-      } else if (hasOptionName(rest, "ter")) {
+      } else if (hasOptionName(word, "ter")) {
         if (value == nullptr) continue;
         copyToField(settings.territory, value);
         ++i;
-      } else if (hasOptionName(rest, "diag")) {
-        setDiagnostics(rest[4] == '-' ? 0 : 1);
+      } else {
+        takeDiagnosticsOption(word);
       }
     }
   }

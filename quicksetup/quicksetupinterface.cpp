@@ -10,6 +10,7 @@
 #include "alarmstorage.h"
 #include "commondata.h"
 #include "errorreport.h"
+#include "optionscan.h"
 #include "pm/window.h"
 #include "quicksetup.h"
 
@@ -17,10 +18,6 @@ namespace {
 
 // The title under which resetOneTimeAlarm, which is called without one, writes the alarms.
 char programTitle[64];
-
-bool isOptionOfGroup(const char *arg, char group) {
-  return (arg[0] == '-' || arg[0] == '/') && arg[1] == group;
-}
 
 void copyText(char *destination, size_t size, const char *text) {
   std::snprintf(destination, size, "%.*s", static_cast<int>(size - 1), text);
@@ -41,7 +38,7 @@ int32_t configureQuickSetupParam(int argc, char *const argv[]) {
     const char *arg = argv[i];
     if (isOptionOfGroup(arg, 'q')) return 0;
     if (isOptionOfGroup(arg, 'g')) {
-      if (std::strncmp(arg + 2, "diag", 4) == 0) setDiagnostics(arg[6] == '-' ? 0 : 1);
+      takeDiagnosticsOption(arg);
     } else if (std::strcmp(arg, "-?") != 0) {
       return 0;
     }
