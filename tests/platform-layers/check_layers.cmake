@@ -4,6 +4,8 @@ cmake_minimum_required(VERSION 3.20)
 # - a folder of the platform layer includes a header of a folder on its own rung or above it,
 #   or a header from outside the platform (the platform builds nothing of the program's);
 # - a folder of platform/src/ has no rung;
+# - a control or standard window draws with cairo or pango itself instead of through the
+#   painter (controls/painter.cpp);
 # - the platform's build compiles a source from outside platform/;
 # - a library (or a common module) includes a header of the program's folder frame/, or puts
 #   frame/ on its include path.
@@ -27,6 +29,10 @@ set(rung_controls 4)
 set(rung_msgbox 5)
 set(rung_help 5)
 set(rung_filedlg 6)  # its Help button opens the help manager's window
+
+# The folders whose windows draw through the painter, and the painter.
+set(painted controls msgbox filedlg help)
+set(painter controls/painter.cpp)
 
 # The libraries and common modules, which the program's folder builds on.
 set(libraries calendar config quicksetup common commondata mdm)
@@ -85,6 +91,9 @@ foreach(folder ${folders})
     foreach(entry ${entries})
       string(SUBSTRING "${entry}" 0 1 form)
       string(SUBSTRING "${entry}" 1 -1 path)
+      if(folder IN_LIST painted AND NOT name STREQUAL painter AND path MATCHES "^(cairo|pango)")
+        list(APPEND failures "${name}: draws with <${path}> instead of through the painter")
+      endif()
       resolve_platform(${file} "${entry}" resolved)
       if(resolved STREQUAL "")
         # A system header (<...>), or a header of the program or a library found through an

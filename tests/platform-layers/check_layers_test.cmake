@@ -80,6 +80,13 @@ check_case(help_includes_filedlg "help/helpmanager.cpp: includes filedlg/filedlg
            platform/src/help/helpmanager.cpp "#include \"filedlg/filedlg.h\"")
 check_case(folder_without_rung "platform/src/extras/ has no rung"
            platform/src/extras/extra.cpp "#include \"base/base.h\"")
+# Controls and standard windows draw through the painter, which alone draws with cairo.
+check_case(control_draws_with_cairo "controls/button.cpp: draws with <cairo.h> instead of"
+           platform/src/controls/button.cpp "#include <cairo.h>")
+check_case(message_box_draws_with_pango "msgbox/messagebox.cpp: draws with <pango/pangocairo.h>"
+           platform/src/msgbox/messagebox.cpp "#include <pango/pangocairo.h>")
+check_case(painter_draws_with_cairo ""
+           platform/src/controls/painter.cpp "#include <cairo.h>")
 # The platform builds nothing of the program's and includes none of its headers.
 check_case(platform_builds_common
            "platform/CMakeLists.txt: reaches outside the platform: .*common/boundedfile.cpp"

@@ -1,8 +1,6 @@
 // The button class: push buttons, check boxes and radio buttons.  Each primary style has an
 // entry in one table: how it paints and what a click does.  A click, by the pointer, the
 // keyboard (Space) or BM_CLICK, is a press and a release, so every source takes one path.
-#include <cairo.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +12,6 @@
 #include "controls/control.h"
 #include "controls/painter.h"
 #include "core/window.h"
-#include "gpi/bitmap.h"
-#include "gpi/ps.h"
 
 namespace pm::controls {
 namespace {
@@ -74,17 +70,8 @@ void paintPush(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s) {
                       ? RECTL{inner.xLeft + 1, inner.yBottom - 1, inner.xRight + 1, inner.yTop - 1}
                       : inner;
   if (style & BS_BITMAP) {
-    if (cairo_surface_t *surface = bitmapSurface(s.bitmap)) {
-      // The picture keeps its proportions and fits inside the button.
-      double w = cairo_image_surface_get_width(surface),
-             h = cairo_image_surface_get_height(surface);
-      double room =
-          std::min((content.xRight - content.xLeft) / w, (content.yTop - content.yBottom) / h);
-      LONG dw = static_cast<LONG>(w * room), dh = static_cast<LONG>(h * room);
-      LONG x = content.xLeft + (content.xRight - content.xLeft - dw) / 2;
-      LONG y = content.yBottom + (content.yTop - content.yBottom - dh) / 2;
-      drawPicture(hps, surface, RECTL{x, y, x + dw, y + dh}, !WinIsWindowEnabled(hwnd));
-    }
+    // The picture keeps its proportions and fits inside the button.
+    fittedPicture(hps, s.bitmap, content, !WinIsWindowEnabled(hwnd));
   } else {
     drawLabel(hwnd, hps, content, DT_CENTER, face);
   }
@@ -98,39 +85,8 @@ void paintMarked(HWND hwnd, HPS hps, const RECTL &r, const ButtonState &s, bool 
   LONG size = std::min<LONG>(scaled(13), r.yTop - r.yBottom);
   LONG y = r.yBottom + (r.yTop - r.yBottom - size) / 2;
   RECTL mark{r.xLeft, y, r.xLeft + size, y + size};
-  auto ps = findPS(hps);
-  if (ps) {
-    cairo_t *cr = ps->cr;
-    cairo_save(cr);
-    double cx = ps->cx(mark.xLeft), top = ps->cy(mark.yTop);
-    if (round) {
-      cairo_arc(cr, cx + size / 2.0, top + size / 2.0, size / 2.0 - 0.5, 0, 2 * 3.14159265);
-    } else {
-      cairo_rectangle(cr, cx + 0.5, top + 0.5, size - 1, size - 1);
-    }
-    ps->setSource(s.hilite ? kButtonFace : kWindowBackground);
-    cairo_fill_preserve(cr);
-    ps->setSource(WinIsWindowEnabled(hwnd) ? kShadowEdge : kDisabledText);
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
-    // The mark is drawn in the window text colour: the label's colour may be that of the box.
-    ps->setSource(WinIsWindowEnabled(hwnd) ? kWindowText : kDisabledText);
-    if (round && s.check) {
-      cairo_arc(cr, cx + size / 2.0, top + size / 2.0, size / 4.5, 0, 2 * 3.14159265);
-      cairo_fill(cr);
-    } else if (!round && s.check == 1) {
-      cairo_set_line_width(cr, std::max(1.5, size / 7.0));
-      cairo_move_to(cr, cx + size * 0.22, top + size * 0.52);
-      cairo_line_to(cr, cx + size * 0.42, top + size * 0.74);
-      cairo_line_to(cr, cx + size * 0.78, top + size * 0.26);
-      cairo_stroke(cr);
-    } else if (!round && s.check == 2) {
-      ps->setSource(kShadowEdge);
-      cairo_rectangle(cr, cx + 3, top + 3, size - 6, size - 6);
-      cairo_fill(cr);
-    }
-    cairo_restore(cr);
-  }
+  markGlyph(hps, mark, round ? Mark::kRadio : Mark::kCheckBox, s.check, s.hilite,
+            WinIsWindowEnabled(hwnd));
   RECTL label{mark.xRight + scaled(4), r.yBottom, r.xRight, r.yTop};
   drawLabel(hwnd, hps, label, DT_LEFT, back);
   if (s.focused) {

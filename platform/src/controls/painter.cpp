@@ -3,9 +3,12 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/rect.h"
 #include "controls/control.h"
+#include "gpi/bitmap.h"
+#include "gpi/font.h"
 #include "gpi/ps.h"
 
 namespace pm::controls {
@@ -104,6 +107,103 @@ void arrowButton(HPS hps, const RECTL &r, Arrow arrow, LONG rows, bool pressed, 
   fillRect(hps, r, kButtonFace);
   bevel(hps, r, !pressed);
   arrowGlyph(hps, r, arrow, rows, rgb);
+}
+
+void markGlyph(HPS hps, const RECTL &r, Mark mark, USHORT check, bool pressed, bool enabled) {
+  auto ps = findPS(hps);
+  if (!ps) return;
+  const bool round = mark == Mark::kRadio;
+  const double size = r.xRight - r.xLeft;
+  cairo_t *cr = ps->cr;
+  cairo_save(cr);
+  double cx = ps->cx(r.xLeft), top = ps->cy(r.yTop);
+  if (round) {
+    cairo_arc(cr, cx + size / 2.0, top + size / 2.0, size / 2.0 - 0.5, 0, 2 * M_PI);
+  } else {
+    cairo_rectangle(cr, cx + 0.5, top + 0.5, size - 1, size - 1);
+  }
+  ps->setSource(pressed ? kButtonFace : kWindowBackground);
+  cairo_fill_preserve(cr);
+  ps->setSource(enabled ? kShadowEdge : kDisabledText);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+  // The mark is drawn in the window text colour: the label's colour may be that of the box.
+  ps->setSource(enabled ? kWindowText : kDisabledText);
+  if (round && check) {
+    cairo_arc(cr, cx + size / 2.0, top + size / 2.0, size / 4.5, 0, 2 * M_PI);
+    cairo_fill(cr);
+  } else if (!round && check == 1) {
+    cairo_set_line_width(cr, std::max(1.5, size / 7.0));
+    cairo_move_to(cr, cx + size * 0.22, top + size * 0.52);
+    cairo_line_to(cr, cx + size * 0.42, top + size * 0.74);
+    cairo_line_to(cr, cx + size * 0.78, top + size * 0.26);
+    cairo_stroke(cr);
+  } else if (!round && check == 2) {
+    ps->setSource(kShadowEdge);
+    cairo_rectangle(cr, cx + 3, top + 3, size - 6, size - 6);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+void messageIcon(HPS hps, const RECTL &r, MessageIcon icon) {
+  auto ps = findPS(hps);
+  if (!ps) return;
+  cairo_t *cr = ps->cr;
+  double size = r.xRight - r.xLeft;
+  double x = ps->cx(r.xLeft), y = ps->cy(r.yTop);
+  cairo_save(cr);
+  const char *glyph = "!";
+  if (icon == MessageIcon::kWarning) {
+    cairo_move_to(cr, x + size / 2, y + 1);
+    cairo_line_to(cr, x + size - 1, y + size - 1);
+    cairo_line_to(cr, x + 1, y + size - 1);
+    cairo_close_path(cr);
+    ps->setSource(0xFFD800);
+  } else {
+    cairo_arc(cr, x + size / 2, y + size / 2, size / 2 - 1, 0, 2 * M_PI);
+    ps->setSource(icon == MessageIcon::kError ? 0xD00000 : 0x1050C0);
+    glyph = icon == MessageIcon::kQuestion ? "?" : icon == MessageIcon::kInformation ? "i" : "!";
+  }
+  cairo_fill_preserve(cr);
+  ps->setSource(0x000000);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+  // The glyph fills about half of the icon, whatever its size.
+  FontSpec font = parseFontName("18.Helv Bold", size / 32.0);
+  ps->setSource(icon == MessageIcon::kWarning ? 0x000000 : 0xFFFFFF);
+  int w = pm::textWidth(font, glyph);
+  FontPixels px = fontPixels(font);
+  drawTextLine(cr, font, x + (size - w) / 2, y + size * 0.5 + px.ascent * 0.4, glyph, -1);
+  cairo_restore(cr);
+}
+
+bool stretchedPicture(HPS hps, HBITMAP bitmap, const RECTL &r, bool halftone) {
+  cairo_surface_t *surface = bitmapSurface(bitmap);
+  if (!surface) return false;
+  drawPicture(hps, surface, r, halftone);
+  return true;
+}
+
+void fittedPicture(HPS hps, HBITMAP bitmap, const RECTL &r, bool halftone) {
+  cairo_surface_t *surface = bitmapSurface(bitmap);
+  if (!surface) return;
+  double w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  double room = std::min((r.xRight - r.xLeft) / w, (r.yTop - r.yBottom) / h);
+  LONG dw = static_cast<LONG>(w * room), dh = static_cast<LONG>(h * room);
+  LONG x = r.xLeft + (r.xRight - r.xLeft - dw) / 2;
+  LONG y = r.yBottom + (r.yTop - r.yBottom - dh) / 2;
+  drawPicture(hps, surface, RECTL{x, y, x + dw, y + dh}, halftone);
+}
+
+void centredIcon(HPS hps, HPOINTER icon, const RECTL &r) {
+  cairo_surface_t *surface = pointerSurface(icon);
+  if (!surface) return;
+  LONG w = scaled(cairo_image_surface_get_width(surface));
+  LONG h = scaled(cairo_image_surface_get_height(surface));
+  LONG x = r.xLeft + (r.xRight - r.xLeft - w) / 2;
+  LONG y = r.yBottom + (r.yTop - r.yBottom - h) / 2;
+  drawPicture(hps, surface, RECTL{x, y, x + w, y + h}, false);
 }
 
 }  // namespace pm::controls

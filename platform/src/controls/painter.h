@@ -38,4 +38,22 @@ void arrowGlyph(HPS hps, const RECTL &r, Arrow arrow, LONG rows, ULONG rgb);
 // face, a raised edge (sunken while pressed) and the glyph.
 void arrowButton(HPS hps, const RECTL &r, Arrow arrow, LONG rows, bool pressed, ULONG rgb);
 
+enum class Mark { kCheckBox, kRadio };
+// The box of a check box (square) or radio button (round) filling r: its face (the button face
+// while pressed), its edge and the mark of its check state (0 none, 1 a tick or a dot, 2 a
+// check box's undetermined square), greyed when disabled.
+void markGlyph(HPS hps, const RECTL &r, Mark mark, USHORT check, bool pressed, bool enabled);
+
+enum class MessageIcon { kWarning, kError, kQuestion, kInformation, kNote };
+// A message box's icon filling the square r: a yellow triangle with "!" (warning), a red disc
+// with "!" (error), a blue disc with "?", "i" or "!".
+void messageIcon(HPS hps, const RECTL &r, MessageIcon icon);
+
+// A bitmap over the whole of r; false, drawing nothing, when the handle names no bitmap.
+bool stretchedPicture(HPS hps, HBITMAP bitmap, const RECTL &r, bool halftone);
+// A bitmap as large as fits in r with its proportions, centred.
+void fittedPicture(HPS hps, HBITMAP bitmap, const RECTL &r, bool halftone);
+// A pointer's picture at its size (times the display scale), centred in r.
+void centredIcon(HPS hps, HPOINTER icon, const RECTL &r);
+
 }  // namespace pm::controls

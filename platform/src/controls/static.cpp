@@ -13,8 +13,6 @@
 #include "controls/control.h"
 #include "controls/painter.h"
 #include "core/window.h"
-#include "gpi/bitmap.h"
-#include "gpi/ps.h"
 
 namespace pm::controls {
 namespace {
@@ -211,23 +209,13 @@ void paintRect(HWND hwnd, HPS hps, const RECTL &r, ULONG style, StaticState &) {
 }
 
 void paintBitmap(HWND hwnd, HPS hps, const RECTL &r, ULONG, StaticState &s) {
-  cairo_surface_t *surface = bitmapSurface(s.bitmap);
-  if (!surface) {
+  if (!stretchedPicture(hps, s.bitmap, r, !WinIsWindowEnabled(hwnd)))
     fillRect(hps, r, backgroundColor(hwnd, kDialogBackground));
-    return;
-  }
-  drawPicture(hps, surface, r, !WinIsWindowEnabled(hwnd));
 }
 
 void paintIcon(HWND hwnd, HPS hps, const RECTL &r, ULONG, StaticState &s) {
   fillRect(hps, r, backgroundColor(hwnd, kDialogBackground));
-  cairo_surface_t *surface = pointerSurface(s.icon);
-  if (!surface) return;
-  LONG w = scaled(cairo_image_surface_get_width(surface));
-  LONG h = scaled(cairo_image_surface_get_height(surface));
-  LONG x = r.xLeft + (r.xRight - r.xLeft - w) / 2;
-  LONG y = r.yBottom + (r.yTop - r.yBottom - h) / 2;
-  drawPicture(hps, surface, RECTL{x, y, x + w, y + h}, false);
+  centredIcon(hps, s.icon, r);
 }
 
 void paintNothing(HWND, HPS, const RECTL &, ULONG, StaticState &) {}

@@ -2,8 +2,6 @@
 // an icon, the word-wrapped text and a row of buttons.  It can be moved by dragging its body.
 // A thread without a message queue (the alarm scheduler) hands the box to the main thread,
 // which shows it while the caller waits.
-#include <cairo.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -29,6 +27,8 @@ namespace {
 
 using controls::beginControlPaint;
 using controls::fillRect;
+using controls::MessageIcon;
+using controls::messageIcon;
 using controls::scaled;
 
 constexpr const char *kMessageBoxClass = "#messagebox";
@@ -107,35 +107,13 @@ std::vector<std::string> wrap(const FontSpec &font, const std::string &text, int
 }
 
 void drawIcon(HPS hps, const RECTL &r, ULONG icon) {
-  auto ps = findPS(hps);
-  if (!ps || icon == MB_NOICON) return;
-  cairo_t *cr = ps->cr;
-  double size = r.xRight - r.xLeft;
-  double x = ps->cx(r.xLeft), y = ps->cy(r.yTop);
-  cairo_save(cr);
-  const char *glyph = "!";
-  if (icon == MB_ICONEXCLAMATION) {
-    cairo_move_to(cr, x + size / 2, y + 1);
-    cairo_line_to(cr, x + size - 1, y + size - 1);
-    cairo_line_to(cr, x + 1, y + size - 1);
-    cairo_close_path(cr);
-    ps->setSource(0xFFD800);
-  } else {
-    cairo_arc(cr, x + size / 2, y + size / 2, size / 2 - 1, 0, 2 * M_PI);
-    ps->setSource(icon == MB_ICONHAND ? 0xD00000 : 0x1050C0);
-    glyph = icon == MB_ICONQUESTION ? "?" : icon == MB_ICONASTERISK ? "i" : "!";
-  }
-  cairo_fill_preserve(cr);
-  ps->setSource(0x000000);
-  cairo_set_line_width(cr, 1.0);
-  cairo_stroke(cr);
-  // The glyph fills about half of the icon, whatever its size.
-  FontSpec font = parseFontName("18.Helv Bold", size / 32.0);
-  ps->setSource(icon == MB_ICONEXCLAMATION ? 0x000000 : 0xFFFFFF);
-  int w = textWidth(font, glyph);
-  FontPixels px = fontPixels(font);
-  drawTextLine(cr, font, x + (size - w) / 2, y + size * 0.5 + px.ascent * 0.4, glyph, -1);
-  cairo_restore(cr);
+  if (icon == MB_NOICON) return;
+  messageIcon(hps, r,
+              icon == MB_ICONEXCLAMATION ? MessageIcon::kWarning
+              : icon == MB_ICONHAND      ? MessageIcon::kError
+              : icon == MB_ICONQUESTION  ? MessageIcon::kQuestion
+              : icon == MB_ICONASTERISK  ? MessageIcon::kInformation
+                                         : MessageIcon::kNote);
 }
 
 MRESULT messageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
