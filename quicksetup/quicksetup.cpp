@@ -50,30 +50,44 @@ constexpr LONG kReadOnCancelLine = 337;
 constexpr ULONG kQuickMenuFlags = 0x246;
 constexpr ULONG kQuickMenuFlagsButton2 = 0x2D6;
 
-// State of the library, shared by successive openings of the dialog.
-uint32_t shownAlarm = 0;
-HWND quickTimeMenu = NULLHANDLE;
+// The classes' own procedures, which the subclasses hand what they do not answer.
 PFNWP spinButtonProc = nullptr;
 PFNWP radioButtonProc = nullptr;
-// The table as the dialog found it, for a Cancel that cannot read the profile back: with no
-// record stored yet, the edits must go all the same.
-AlarmControl alarmsAtOpening;
-// True while the dialog selects the shown alarm itself, which is no choice of the user's.
-bool selectingShownAlarm = false;
 
-SmartWinData *instanceOf(HWND dialog) {
-  return static_cast<SmartWinData *>(WinQueryWindowPtr(dialog, QWL_USER));
+// The open dialog's state, its window word: the instance data of every library dialog first
+// (the program title leads it), then what the dialog keeps while it is open.
+struct AlarmSetupState {
+  SmartWinData instance;
+  uint32_t shownAlarm = 0;  // the alarm the controls hold
+  HWND quickTimeMenu = NULLHANDLE;
+  // The table as the dialog found it, for a Cancel that cannot read the profile back: with no
+  // record stored yet, the edits must go all the same.
+  AlarmControl alarmsAtOpening{};
+  // True while the dialog selects the shown alarm itself, which is no choice of the user's.
+  bool selectingShownAlarm = false;
+};
+
+// The dialog that is open (it is modal: one at a time), whose state keepOnceAlarmOff changes.
+HWND openDialog = NULLHANDLE;
+
+AlarmSetupState *stateOf(HWND dialog) {
+  return static_cast<AlarmSetupState *>(WinQueryWindowPtr(dialog, QWL_USER));
 }
 
 const char *titleOf(HWND dialog) {
-  const SmartWinData *instance = instanceOf(dialog);
-  return instance != nullptr ? instance->appName : "";
+  const AlarmSetupState *state = stateOf(dialog);
+  return state != nullptr ? state->instance.appName : "";
 }
 
 HWND dialogOf(HWND control) { return WinQueryWindow(control, QW_PARENT); }
 
+HWND quickTimeMenuOf(HWND spin) {
+  const AlarmSetupState *state = stateOf(dialogOf(spin));
+  return state != nullptr ? state->quickTimeMenu : NULLHANDLE;
+}
+
 // Fills the quick-time menu after its "Escape" item.
-void fillQuickTimeMenu(HWND spin) {
+void fillQuickTimeMenu(HWND spin, HWND quickTimeMenu) {
   fillQuickTimes();
   if (quickTimeMenu == NULLHANDLE) return;
   WinEnableWindowUpdate(spin, FALSE);
@@ -92,6 +106,7 @@ void fillQuickTimeMenu(HWND spin) {
 // Opens the quick-time menu at the pointer, or for the keyboard at the quick-time button, with
 // "Escape" highlighted so that Enter leaves it without effect.
 void popUpQuickTimeMenu(HWND spin, bool atPointer, ULONG flags) {
+  const HWND quickTimeMenu = quickTimeMenuOf(spin);
   if (quickTimeMenu == NULLHANDLE) return;
   POINTL at{0, 0};
   if (atPointer) {
@@ -113,16 +128,16 @@ uint32_t timeOfQuickValue(LONG value) {
   return static_cast<uint32_t>(now.hours * 3600 + now.minutes * 60 - value);
 }
 
-void readBackStoredAlarms(HWND dialog) {
+void readBackStoredAlarms(HWND dialog, const AlarmSetupState &state) {
   if (!readStoredAlarms(titleOf(dialog), glbAlarmCntl)) {
     reportInternalError(WinQueryAnchorBlock(dialog), "could not get profile data ", kModule,
                         kReadOnCancelLine);
-    std::memcpy(glbAlarmCntl, alarmsAtOpening, sizeof glbAlarmCntl);
+    std::memcpy(glbAlarmCntl, state.alarmsAtOpening, sizeof glbAlarmCntl);
   }
 }
 
-void accept(HWND dialog) {
-  storeAlarmEntry(dialog, shownAlarm);
+void accept(HWND dialog, const AlarmSetupState &state) {
+  storeAlarmEntry(dialog, state.shownAlarm);
   if (!writeStoredAlarms(titleOf(dialog), glbAlarmCntl)) {
     reportInternalError(WinQueryAnchorBlock(dialog), "could not read profile data ", kModule,
                         kWriteOnAcceptLine);
@@ -130,10 +145,10 @@ void accept(HWND dialog) {
   WinDismissDlg(dialog, kAccepted);
 }
 
-void findSoundFile(HWND dialog) {
+void findSoundFile(HWND dialog, const AlarmSetupState &state) {
   char path[ALARM_SOUND_FILE_SIZE];
   if (!selectSoundFile(dialog, IDS_SELECTSOUNDFILE, kSoundMask, path)) return;
-  std::memcpy(glbAlarmCntl[shownAlarm].soundFile, path, sizeof path);
+  std::memcpy(glbAlarmCntl[state.shownAlarm].soundFile, path, sizeof path);
   WinSetDlgItemText(dialog, IDC_QS_SOUND, path);
 }
 
@@ -144,14 +159,16 @@ bool subclass(HWND control, PFNWP proc, PFNWP *previous) {
   return true;
 }
 
-void initialise(HWND dialog, SmartWinData *instance) {
+void initialise(HWND dialog, AlarmSetupState *state) {
   const HAB hab = WinQueryAnchorBlock(dialog);
-  if (instance == nullptr) {
+  if (state == nullptr) {
     reportInternalError(hab, "Could not allocate Memory for Instance Data", kModule,
                         kNoInstanceLine);
+    return;
   }
-  WinSetWindowPtr(dialog, QWL_USER, instance);
-  shownAlarm = 0;
+  WinSetWindowPtr(dialog, QWL_USER, state);
+  openDialog = dialog;
+  state->shownAlarm = 0;
   centreOnScreen(dialog);
 
   const LONG lastHour = nationalSettings.iTime == 1 ? 23 : 12;
@@ -160,8 +177,8 @@ void initialise(HWND dialog, SmartWinData *instance) {
   WinSendDlgItemMsg(dialog, IDC_QS_MINUTE, SPBM_SETLIMITS, MPFROMLONG(59), MPFROMLONG(0));
   WinSendDlgItemMsg(dialog, IDC_QS_MINUTE, SPBM_SETTEXTLIMIT, MPFROMSHORT(2), MPVOID);
 
-  quickTimeMenu = WinLoadMenu(dialog, instance != nullptr ? instance->resourceModule : NULLHANDLE,
-                              ID_QUICKTIMEMENU);
+  const HWND quickTimeMenu = WinLoadMenu(dialog, state->instance.resourceModule, ID_QUICKTIMEMENU);
+  state->quickTimeMenu = quickTimeMenu;
   if (quickTimeMenu == NULLHANDLE) {
     reportInternalError(hab, "Contex menu could not be loaded", kModule, kNoMenuLine);
   }
@@ -201,12 +218,12 @@ void initialise(HWND dialog, SmartWinData *instance) {
   if (!readStoredAlarms(titleOf(dialog), glbAlarmCntl)) {
     reportInternalError(hab, "could not get profile data ", kModule, kReadOnOpenLine);
   }
-  std::memcpy(alarmsAtOpening, glbAlarmCntl, sizeof alarmsAtOpening);
+  std::memcpy(state->alarmsAtOpening, glbAlarmCntl, sizeof state->alarmsAtOpening);
   showAlarmEntry(dialog, 0);
   // The value set shows which alarm the controls hold.
-  selectingShownAlarm = true;
+  state->selectingShownAlarm = true;
   WinSendMsg(alarms, VM_SELECTITEM, MPFROM2SHORT(1, 1), MPVOID);
-  selectingShownAlarm = false;
+  state->selectingShownAlarm = false;
 }
 
 }  // namespace
@@ -220,8 +237,7 @@ MRESULT hourSpinProc(HWND spin, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case UM_INITQUICKMENU:
       WinSetWindowPtr(spin, QWL_USER, PVOIDFROMMP(mp2));
-      quickTimeMenu = HWNDFROMMP(mp1);
-      fillQuickTimeMenu(spin);
+      fillQuickTimeMenu(spin, HWNDFROMMP(mp1));
       return 0;
     case UM_SETALARMTIME: {
       const uint32_t time = timeOfQuickValue(LONGFROMMP(mp1));
@@ -249,35 +265,38 @@ MRESULT hourSpinProc(HWND spin, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT quickSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) {
+    initialise(dialog, static_cast<AlarmSetupState *>(PVOIDFROMMP(mp2)));
+    return MRFROMLONG(FALSE);
+  }
+  AlarmSetupState *state = stateOf(dialog);
+  if (state == nullptr) return WinDefDlgProc(dialog, msg, mp1, mp2);
   switch (msg) {
-    case WM_INITDLG:
-      initialise(dialog, static_cast<SmartWinData *>(PVOIDFROMMP(mp2)));
-      return MRFROMLONG(FALSE);
     case WM_CONTROL:
       if (SHORT1FROMMP(mp1) == IDC_QS_ALARMS && SHORT2FROMMP(mp1) == VN_SELECT &&
-          !selectingShownAlarm) {
+          !state->selectingShownAlarm) {
         WinPostMsg(dialog, UM_SELECTALARM, mp2, MPVOID);
       }
       return 0;
     case UM_SELECTALARM: {
       const USHORT row = SHORT1FROMMP(mp1);
       if (row < 1 || row > ALARM_COUNT) return 0;
-      storeAlarmEntry(dialog, shownAlarm);
-      shownAlarm = row - 1u;
-      showAlarmEntry(dialog, shownAlarm);
+      storeAlarmEntry(dialog, state->shownAlarm);
+      state->shownAlarm = row - 1u;
+      showAlarmEntry(dialog, state->shownAlarm);
       return 0;
     }
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case DID_OK:
-          accept(dialog);
+          accept(dialog, *state);
           break;
         case DID_CANCEL:
-          readBackStoredAlarms(dialog);
+          readBackStoredAlarms(dialog, *state);
           WinDismissDlg(dialog, kCancelled);
           break;
         case IDC_QS_FIND:
-          findSoundFile(dialog);
+          findSoundFile(dialog, *state);
           break;
         case IDC_QS_QUICKTIME:
           WinPostMsg(WinWindowFromID(dialog, IDC_QS_HOUR), UM_QUICKMENU,
@@ -288,9 +307,10 @@ MRESULT quickSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return 0;
     case WM_DESTROY:
-      WinDestroyWindow(quickTimeMenu);
-      quickTimeMenu = NULLHANDLE;
+      WinDestroyWindow(state->quickTimeMenu);
+      state->quickTimeMenu = NULLHANDLE;
       WinSetWindowPtr(dialog, QWL_USER, nullptr);
+      if (openDialog == dialog) openDialog = NULLHANDLE;
       break;
     default:
       break;
@@ -299,29 +319,32 @@ MRESULT quickSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void keepOnceAlarmOff(uint32_t alarmIndex) {
-  if (alarmIndex < ALARM_COUNT) alarmsAtOpening[alarmIndex].alarmMode = ALARM_OFF;
+  AlarmSetupState *state = openDialog != NULLHANDLE ? stateOf(openDialog) : nullptr;
+  if (state != nullptr && alarmIndex < ALARM_COUNT)
+    state->alarmsAtOpening[alarmIndex].alarmMode = ALARM_OFF;
 }
 
 uint16_t showQuickSetupDialog(HWND owner, HWND helpInstance, const char *programTitle) {
   const HAB hab = WinQueryAnchorBlock(owner);
   queryNationalSettings(&nationalSettings);
-  auto *instance = new (std::nothrow) SmartWinData{};
-  if (instance == nullptr) {
+  auto *state = new (std::nothrow) AlarmSetupState{};
+  if (state == nullptr) {
     reportInternalError(hab, "No memory for instance data!", kModule, kNoMemoryLine);
     return DID_ERROR;
   }
-  instance->helpInstance = helpInstance;
-  std::snprintf(instance->appName, sizeof instance->appName, "%s",
+  SmartWinData &instance = state->instance;
+  instance.helpInstance = helpInstance;
+  std::snprintf(instance.appName, sizeof instance.appName, "%s",
                 programTitle != nullptr ? programTitle : "");
-  if (DosQueryModuleHandle(kLibraryName, &instance->resourceModule) != NO_ERROR) {
+  if (DosQueryModuleHandle(kLibraryName, &instance.resourceModule) != NO_ERROR) {
     reportInternalError(hab, "Module not loaded!", kModule, kNoModuleLine);
   }
-  const ULONG result = WinDlgBox(HWND_DESKTOP, owner, quickSetupDlgProc, instance->resourceModule,
-                                 ID_ALARMSETUP, instance);
+  const ULONG result = WinDlgBox(HWND_DESKTOP, owner, quickSetupDlgProc, instance.resourceModule,
+                                 ID_ALARMSETUP, state);
   if (result == DID_ERROR) {
     reportInternalError(hab, "WinLoadDlg for quicksetup failed", kModule, kNoDialogLine);
   }
-  // The window is gone: its instance data goes with it.
-  delete instance;
+  // The window is gone: its state goes with it.
+  delete state;
   return static_cast<uint16_t>(result);
 }
