@@ -26,8 +26,6 @@ constexpr ULONG kSourceIds[] = {IDC_SETUP_DEACTIVE, IDC_SETUP_TZVARIABLE, IDC_SE
 // The dialog's instance data: what showConfigureDialog hands to the window.
 struct SetupInstance {
   char *title;  // the profile application name
-  HMODULE module;
-  HWND helpInstance;
 };
 
 HAB anchorOf(HWND hwnd) { return WinQueryAnchorBlock(hwnd); }
@@ -127,7 +125,8 @@ MRESULT configureDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-uint32_t showConfigureDialog(HWND owner, HWND helpInstance, const char *programTitle) {
+// The dialog needs no help instance of its own: F1 reaches the one associated with its owner.
+uint32_t showConfigureDialog(HWND owner, HWND /*helpInstance*/, const char *programTitle) {
   const HAB hab = anchorOf(owner);
   queryNationalSettings(&nationalSettings);
   HMODULE module = NULLHANDLE;
@@ -142,7 +141,7 @@ uint32_t showConfigureDialog(HWND owner, HWND helpInstance, const char *programT
     std::free(title);
     return DID_ERROR;
   }
-  *instance = {title, module, helpInstance};
+  *instance = {title};
   const ULONG result =
       WinDlgBox(HWND_DESKTOP, owner, configureDialogProc, module, ID_SETUPDIALOG, instance);
   if (result == DID_ERROR) {

@@ -296,13 +296,6 @@ ULONG processPending() {
 
 uint64_t idleWakeups() { return g_idleWakeups.load(); }
 
-void setMessageContext(POINTL pos, ULONG time) {
-  if (t_queue) {
-    t_queue->msgPos = pos;
-    t_queue->msgTime = time;
-  }
-}
-
 }  // namespace pm
 
 using namespace pm;

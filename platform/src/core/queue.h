@@ -88,6 +88,5 @@ ULONG processPending();
 bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, bool wait,
                  bool *quit);
 uint64_t idleWakeups();
-void setMessageContext(POINTL pos, ULONG time);
 
 }  // namespace pm

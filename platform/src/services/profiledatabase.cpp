@@ -319,14 +319,6 @@ bool ProfileDatabase::write(const std::string &app, const std::string &key,
   return apply({{app, key, value}});
 }
 
-bool ProfileDatabase::removeKey(const std::string &app, const std::string &key) {
-  return apply({{app, key, std::nullopt}});
-}
-
-bool ProfileDatabase::removeApplication(const std::string &app) {
-  return apply({{app, std::nullopt, std::nullopt}});
-}
-
 bool ProfileDatabase::apply(const std::vector<ProfileChange> &changes) {
   std::vector<Statement> statements;
   for (const ProfileChange &change : changes) {

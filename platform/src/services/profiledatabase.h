@@ -48,8 +48,6 @@ class ProfileDatabase {
   std::map<std::string, ProfileValue> application(const std::string &app);
 
   bool write(const std::string &app, const std::string &key, const ProfileValue &value);
-  bool removeKey(const std::string &app, const std::string &key);
-  bool removeApplication(const std::string &app);
   // Applies the changes in order, in one transaction: all of them or none.
   bool apply(const std::vector<ProfileChange> &changes);
   // Creates the file now, as opening a profile by name does.
