@@ -23,6 +23,7 @@
 #include <mutex>
 
 #include "boundedfile.h"
+#include "pm/entrypoints.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ struct Regina {
   decltype(&RexxRegisterExitExe) registerExit = nullptr;
 };
 
-template <typename Function>
-bool bind(void *library, const char *name, Function &function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
 // The library, loaded at the first run and kept; null when it cannot be loaded.  Its symbols
 // are global, as when linked, for the external function packages that Regina loads itself.
 const Regina *regina() {
@@ -54,10 +49,13 @@ const Regina *regina() {
     void *library = dlopen("libregina.so.3", RTLD_NOW | RTLD_GLOBAL);
     if (library == nullptr) return nullptr;
     static Regina calls;
-    if (!bind(library, "RexxStart", calls.start) ||
-        !bind(library, "RexxFreeMemory", calls.freeMemory) ||
-        !bind(library, "RexxSetHalt", calls.setHalt) ||
-        !bind(library, "RexxRegisterExitExe", calls.registerExit)) {
+    const PMENTRYPOINT entries[] = {
+        {"RexxStart", reinterpret_cast<void **>(&calls.start)},
+        {"RexxFreeMemory", reinterpret_cast<void **>(&calls.freeMemory)},
+        {"RexxSetHalt", reinterpret_cast<void **>(&calls.setHalt)},
+        {"RexxRegisterExitExe", reinterpret_cast<void **>(&calls.registerExit)},
+    };
+    if (!PmBindEntryPoints(library, entries, sizeof entries / sizeof entries[0])) {
       dlclose(library);
       return nullptr;
     }

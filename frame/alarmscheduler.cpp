@@ -23,6 +23,7 @@
 #include "playtune.h"
 #include "pm/dos.h"
 #include "pm/window.h"
+#include "programrc.h"
 #include "quicksetupinterface.h"
 
 AlarmControl schedulerAlarms;
@@ -37,7 +38,6 @@ namespace {
 constexpr const char kModule[] = "alarmscheduler";
 constexpr LONG kTimerLine = 259;
 
-constexpr ULONG kUmAlarm = WM_USER + 1;      // UM_ALARM of the clock window
 constexpr ULONG kUmResetOnce = WM_USER + 1;  // to the relay window: mp1 = the alarm's index
 constexpr const char kRelayClass[] = "TamzelAlarmRelay";
 
@@ -147,7 +147,7 @@ void ringDueAlarms(HWND clockWindow) {
       std::memcpy(sound, alarm.soundFile, sizeof sound);
       sound[sizeof sound - 1] = '\0';
     }
-    WinPostMsg(clockWindow, kUmAlarm, MPFROMP(schedulerAlarms[i].alarmMessage), MPVOID);
+    WinPostMsg(clockWindow, UM_ALARM, MPFROMP(schedulerAlarms[i].alarmMessage), MPVOID);
     playTune(sound);
     if (mode == ALARM_ONCE) {
       switchOffInTable(i);

@@ -18,7 +18,7 @@ typedef struct _FILEDLG {
   ULONG cbSize;
   ULONG fl;
   ULONG ulUser;
-  LONG lReturn;  /* DID_OK or DID_CANCEL */
+  LONG lReturn; /* DID_OK or DID_CANCEL */
   LONG lSRC;
   PCSZ pszTitle;
   PCSZ pszOKButton;

@@ -88,17 +88,15 @@ PMAPI BOOL GpiSetBackColor(HPS hps, LONG lColor);
 PMAPI BOOL GpiSetBackMix(HPS hps, LONG lMixMode);
 PMAPI LONG GpiQueryBackMix(HPS hps);
 PMAPI LONG GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColor);
-PMAPI BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart,
-                                  LONG lCount, PLONG alTable);
-PMAPI LONG GpiQueryLogColorTable(HPS hps, ULONG flOptions, LONG lStart, LONG lCount,
-                                 PLONG alArray);
+PMAPI BOOL GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
+                                  PLONG alTable);
+PMAPI LONG GpiQueryLogColorTable(HPS hps, ULONG flOptions, LONG lStart, LONG lCount, PLONG alArray);
 PMAPI BOOL GpiMove(HPS hps, PPOINTL pptl);
 PMAPI LONG GpiLine(HPS hps, PPOINTL pptl);
 PMAPI LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptl, LONG lHRound, LONG lVRound);
 PMAPI LONG GpiCharStringAt(HPS hps, PPOINTL pptl, LONG lCount, PCSZ pchString);
 PMAPI LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString);
-PMAPI BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2,
-                           PPOINTL aptlPoints);
+PMAPI BOOL GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINTL aptlPoints);
 PMAPI BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
 /* Selects a font by a presentation-parameter style name such as "10.Helv Bold". */
 PMAPI BOOL GpiSetFontNameSize(HPS hps, PCSZ pszFontNameSize);
@@ -112,8 +110,8 @@ PMAPI BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor);
 PMAPI BOOL WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack,
                          ULONG fl);
 /* pDst is a PPOINTL, or with DBM_STRETCH a PRECTL */
-PMAPI BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst,
-                         LONG clrFore, LONG clrBack, ULONG fl);
+PMAPI BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG clrFore,
+                         LONG clrBack, ULONG fl);
 PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG clrFore,
                        LONG clrBack, ULONG flCmd);
 PMAPI BOOL WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs);

@@ -7,7 +7,7 @@
 #define HM_RESOURCEID 0
 #define HM_PANELNAME 1
 
-#define HM_DISPLAY_HELP 0x0222      /* mp1 = panel id (0 = help on using help), mp2 = HM_RESOURCEID */
+#define HM_DISPLAY_HELP 0x0222 /* mp1 = panel id (0 = help on using help), mp2 = HM_RESOURCEID */
 #define HM_HELP_CONTENTS 0x0223
 #define HM_HELP_INDEX 0x0224
 #define HM_EXT_HELP 0x0225
@@ -25,7 +25,7 @@ typedef struct _HELPSUBTABLEENTRY {
 
 typedef struct _HELPTABLE {
   USHORT idAppWindow;
-  USHORT idSubTable;  /* id of a help subtable of the same module */
+  USHORT idSubTable; /* id of a help subtable of the same module */
   USHORT idExtPanel;
 } HELPTABLE, *PHELPTABLE;
 

@@ -22,9 +22,9 @@ typedef struct _PMPRESPARAMDEF {
  * in dialog units, relative to the parent. */
 typedef struct _PMDLGITEM {
   UCHAR depth;
-  PCSZ cls;       /* WC_* or a registered class name */
+  PCSZ cls; /* WC_* or a registered class name */
   USHORT id;
-  ULONG style;    /* WS_* | class styles */
+  ULONG style; /* WS_* | class styles */
   PCSZ text;
   SHORT x, y, cx, cy;
   const PMPRESPARAMDEF *pres; /* terminated by an entry with id 0; may be 0 */
@@ -95,9 +95,9 @@ PMAPI const PMRESOURCES *PmQueryModuleResources(HMODULE hmod);
 
 PM_END_DECLS
 
-#define PM_DEFINE_MODULE_RESOURCES(moduleName, table)                                     \
-  __attribute__((constructor)) static void pmRegisterResources_##table(void) {           \
-    PmRegisterModuleResources(moduleName, &(table));                                      \
+#define PM_DEFINE_MODULE_RESOURCES(moduleName, table)                          \
+  __attribute__((constructor)) static void pmRegisterResources_##table(void) { \
+    PmRegisterModuleResources(moduleName, &(table));                           \
   }
 
 #endif

@@ -9,18 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#ifdef __cplusplus
-#define PM_EXTERN_C extern "C"
-#define PM_BEGIN_DECLS extern "C" {
-#define PM_END_DECLS }
-#else
-#define PM_EXTERN_C
-#define PM_BEGIN_DECLS
-#define PM_END_DECLS
-#endif
-
-/* Every public entry point of libtamzelpm carries PMAPI; the rest of the library is hidden. */
-#define PMAPI PM_EXTERN_C __attribute__((visibility("default")))
+#include "pm/api.h"
 
 typedef uint32_t ULONG;
 typedef int32_t LONG;
@@ -70,7 +59,8 @@ typedef int (*PFN)(void);
 #define MPFROMHWND(h) ((MPARAM)(uintptr_t)(h))
 #define MPFROMLONG(l) ((MPARAM)(intptr_t)(LONG)(l))
 #define MPFROMSHORT(s) ((MPARAM)(uintptr_t)(USHORT)(s))
-#define MPFROM2SHORT(s1, s2) ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
+#define MPFROM2SHORT(s1, s2) \
+  ((MPARAM)(uintptr_t)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
 #define MPFROMSH2CH(s, c1, c2) MPFROM2SHORT(s, ((USHORT)(UCHAR)(c1)) | (((USHORT)(UCHAR)(c2)) << 8))
 #define PVOIDFROMMP(mp) ((PVOID)(mp))
 #define HWNDFROMMP(mp) ((HWND)(uintptr_t)(mp))

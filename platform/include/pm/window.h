@@ -17,12 +17,12 @@
 
 /* ---- Messages ---- */
 #define WM_NULL 0x0000
-#define WM_CREATE 0x0001   /* mp1 = control data, mp2 = PCREATESTRUCT */
+#define WM_CREATE 0x0001 /* mp1 = control data, mp2 = PCREATESTRUCT */
 #define WM_DESTROY 0x0002
-#define WM_ENABLE 0x0004   /* mp1 = new enabled state */
-#define WM_SHOW 0x0005     /* mp1 = new visible state */
+#define WM_ENABLE 0x0004 /* mp1 = new enabled state */
+#define WM_SHOW 0x0005   /* mp1 = new visible state */
 #define WM_MOVE 0x0006
-#define WM_SIZE 0x0007     /* mp1 = old (cx, cy), mp2 = new (cx, cy) */
+#define WM_SIZE 0x0007 /* mp1 = old (cx, cy), mp2 = new (cx, cy) */
 #define WM_ADJUSTWINDOWPOS 0x0008
 #define WM_SETWINDOWPARAMS 0x000B
 #define WM_QUERYWINDOWPARAMS 0x000C
@@ -32,13 +32,13 @@
 #define WM_SYSCOMMAND 0x0021
 #define WM_HELP 0x0022
 #define WM_PAINT 0x0023
-#define WM_TIMER 0x0024    /* mp1 = timer id */
+#define WM_TIMER 0x0024 /* mp1 = timer id */
 #define WM_CLOSE 0x0029
 #define WM_QUIT 0x002A
-#define WM_CONTROL 0x0030  /* mp1 = (id, notify code), mp2 = control specific */
+#define WM_CONTROL 0x0030 /* mp1 = (id, notify code), mp2 = control specific */
 #define WM_MENUSELECT 0x0034
 #define WM_MENUEND 0x0035
-#define WM_INITDLG 0x003B  /* mp1 = focus window, mp2 = creation parameter */
+#define WM_INITDLG 0x003B /* mp1 = focus window, mp2 = creation parameter */
 #define WM_ERASEBACKGROUND 0x004F
 #define WM_PRESPARAMCHANGED 0x005E /* mp1 = attribute type */
 #define WM_MOUSEMOVE 0x0070        /* mp1 = (x, y) in window coordinates, mp2 = (hit, KC_) */
@@ -260,7 +260,7 @@ typedef struct _FRAMECDATA {
 #define CS_SAVEBITS 0x04000000u
 
 /* ---- Window words and queries ---- */
-#define QWL_USER 0    /* the first window word; room for one pointer in every window */
+#define QWL_USER 0 /* the first window word; room for one pointer in every window */
 #define QWS_ID (-1)
 #define QWL_STYLE (-2)
 #define QWP_PFNWP (-3)
@@ -345,8 +345,8 @@ typedef struct _QMSG {
 #define PP_BORDERCOLOR 13
 #define PP_FONTNAMESIZE 15
 
-#define QPF_NOINHERIT 0x0001     /* only the window's own parameter */
-#define QPF_PURERGBCOLOR 0x0002  /* answer only an RGB colour set on the window itself */
+#define QPF_NOINHERIT 0x0001    /* only the window's own parameter */
+#define QPF_PURERGBCOLOR 0x0002 /* answer only an RGB colour set on the window itself */
 #define QPF_ID1COLORINDEX 0x0004
 #define QPF_ID2COLORINDEX 0x0008
 
@@ -394,25 +394,25 @@ typedef struct _QMSG {
 #define MBID_ERROR 0xFFFF
 
 /* ---- Buttons ---- */
-#define BM_CLICK 0x0120          /* mp1 = TRUE: up only */
+#define BM_CLICK 0x0120 /* mp1 = TRUE: up only */
 #define BM_QUERYCHECKINDEX 0x0121
 #define BM_QUERYHILITE 0x0122
 #define BM_SETHILITE 0x0123
 #define BM_QUERYCHECK 0x0124
-#define BM_SETCHECK 0x0125       /* mp1 = 0, 1 (or 2) ; answers the previous state */
+#define BM_SETCHECK 0x0125 /* mp1 = 0, 1 (or 2) ; answers the previous state */
 #define BM_SETDEFAULT 0x0126
 #define BN_CLICKED 1
 #define BN_DBLCLICKED 2
 #define BN_PAINT 3
 
 /* ---- Statics ---- */
-#define SM_SETHANDLE 0x0100   /* mp1 = bitmap or icon handle; answers the previous one */
+#define SM_SETHANDLE 0x0100 /* mp1 = bitmap or icon handle; answers the previous one */
 #define SM_QUERYHANDLE 0x0101
 
 /* ---- Entry fields ---- */
 #define EM_QUERYCHANGED 0x0140
 #define EM_QUERYSEL 0x0141
-#define EM_SETSEL 0x0142         /* mp1 = (first, last) */
+#define EM_SETSEL 0x0142 /* mp1 = (first, last) */
 #define EM_SETTEXTLIMIT 0x0143
 #define EM_CUT 0x0144
 #define EM_COPY 0x0145
@@ -432,14 +432,14 @@ typedef struct _QMSG {
 
 /* ---- List boxes (also answered by a combination box for its list) ---- */
 #define LM_QUERYITEMCOUNT 0x0160
-#define LM_INSERTITEM 0x0161     /* mp1 = index or LIT_*, mp2 = text; answers the index */
+#define LM_INSERTITEM 0x0161 /* mp1 = index or LIT_*, mp2 = text; answers the index */
 #define LM_SETTOPINDEX 0x0162
 #define LM_DELETEITEM 0x0163
 #define LM_SELECTITEM 0x0164     /* mp1 = index, mp2 = TRUE select / FALSE deselect */
 #define LM_QUERYSELECTION 0x0165 /* mp1 = LIT_FIRST or previous; answers index or LIT_NONE */
 #define LM_SETITEMTEXT 0x0166
 #define LM_QUERYITEMTEXTLENGTH 0x0167
-#define LM_QUERYITEMTEXT 0x0168  /* mp1 = (index, buffer size), mp2 = buffer */
+#define LM_QUERYITEMTEXT 0x0168 /* mp1 = (index, buffer size), mp2 = buffer */
 #define LM_SETITEMHANDLE 0x0169
 #define LM_QUERYITEMHANDLE 0x016A
 #define LM_SEARCHSTRING 0x016B
@@ -476,9 +476,9 @@ typedef struct _QMSG {
 #define SPBM_SETTEXTLIMIT 0x0202
 #define SPBM_SPINUP 0x0203
 #define SPBM_SPINDOWN 0x0204
-#define SPBM_QUERYVALUE 0x0205   /* mp1 = PLONG, mp2 = (buffer size, SPBQ_*) */
+#define SPBM_QUERYVALUE 0x0205 /* mp1 = PLONG, mp2 = (buffer size, SPBQ_*) */
 #define SPBM_SETARRAY 0x0206
-#define SPBM_SETLIMITS 0x0207    /* mp1 = upper, mp2 = lower */
+#define SPBM_SETLIMITS 0x0207 /* mp1 = upper, mp2 = lower */
 #define SPBM_SETCURRENTVALUE 0x0208
 #define SPBM_SETMASTER 0x0209
 #define SPBQ_UPDATEIFVALID 0
@@ -492,13 +492,13 @@ typedef struct _QMSG {
 #define SPBN_KILLFOCUS 0x20F
 
 /* ---- Value sets ---- */
-#define VM_QUERYITEM 0x0375      /* mp1 = (row, column) 1-based */
+#define VM_QUERYITEM 0x0375 /* mp1 = (row, column) 1-based */
 #define VM_QUERYITEMATTR 0x0376
 #define VM_QUERYMETRICS 0x0377
 #define VM_QUERYSELECTEDITEM 0x0378 /* answers (row, column), 0 when none */
-#define VM_SELECTITEM 0x0379     /* mp1 = (row, column) */
-#define VM_SETITEM 0x037A        /* mp1 = (row, column), mp2 = text */
-#define VM_SETITEMATTR 0x037B    /* mp1 = (row, column), mp2 = (attribute, on) */
+#define VM_SELECTITEM 0x0379        /* mp1 = (row, column) */
+#define VM_SETITEM 0x037A           /* mp1 = (row, column), mp2 = text */
+#define VM_SETITEMATTR 0x037B       /* mp1 = (row, column), mp2 = (attribute, on) */
 #define VM_SETMETRICS 0x037C
 #define VIA_BITMAP 0x0001
 #define VIA_ICON 0x0002
@@ -507,7 +507,7 @@ typedef struct _QMSG {
 #define VIA_COLORINDEX 0x0010
 #define VIA_OWNERDRAW 0x0020
 #define VIA_DISABLED 0x0040
-#define VN_SELECT 120            /* mp2 = (row, column) */
+#define VN_SELECT 120 /* mp2 = (row, column) */
 #define VN_ENTER 121
 #define VN_HELP 122
 
@@ -522,8 +522,8 @@ typedef struct _VSCDATA {
 #define SLM_QUERYSLIDERINFO 0x036C /* mp1 = (SMA_ attribute, SMA_ kind) */
 #define SLM_SETSLIDERINFO 0x036F   /* mp1 = (SMA_ attribute, SMA_ kind), mp2 = value */
 #define SMA_SLIDERARMPOSITION 0x0001
-#define SMA_INCREMENTVALUE 0x0001  /* kind: a position number */
-#define SMA_RANGEVALUE 0x0000      /* kind: pixels */
+#define SMA_INCREMENTVALUE 0x0001 /* kind: a position number */
+#define SMA_RANGEVALUE 0x0000     /* kind: pixels */
 #define SLN_CHANGE 1
 #define SLN_SLIDERTRACK 2
 #define SLN_SETFOCUS 3
@@ -538,24 +538,24 @@ typedef struct _SLDCDATA {
 } SLDCDATA, *PSLDCDATA;
 
 /* ---- Menus ---- */
-#define MM_INSERTITEM 0x0180     /* mp1 = PMENUITEM, mp2 = text; answers position */
-#define MM_DELETEITEM 0x0181     /* mp1 = (id, include submenus) */
-#define MM_QUERYITEM 0x0182      /* mp1 = (id, include submenus), mp2 = PMENUITEM */
+#define MM_INSERTITEM 0x0180 /* mp1 = PMENUITEM, mp2 = text; answers position */
+#define MM_DELETEITEM 0x0181 /* mp1 = (id, include submenus) */
+#define MM_QUERYITEM 0x0182  /* mp1 = (id, include submenus), mp2 = PMENUITEM */
 #define MM_SETITEM 0x0183
 #define MM_QUERYITEMCOUNT 0x0184
 #define MM_STARTMENUMODE 0x0185
 #define MM_ENDMENUMODE 0x0186
 #define MM_REMOVEITEM 0x0188
-#define MM_SELECTITEM 0x0189     /* mp1 = (id, include submenus), mp2 = (0, dismiss) */
+#define MM_SELECTITEM 0x0189 /* mp1 = (id, include submenus), mp2 = (0, dismiss) */
 #define MM_QUERYSELITEMID 0x018A
-#define MM_QUERYITEMTEXT 0x018B  /* mp1 = (id, buffer size), mp2 = buffer */
+#define MM_QUERYITEMTEXT 0x018B /* mp1 = (id, buffer size), mp2 = buffer */
 #define MM_QUERYITEMTEXTLENGTH 0x018C
 #define MM_SETITEMHANDLE 0x018D
-#define MM_SETITEMTEXT 0x018E    /* mp1 = id, mp2 = text */
+#define MM_SETITEMTEXT 0x018E /* mp1 = id, mp2 = text */
 #define MM_ITEMPOSITIONFROMID 0x018F
 #define MM_ITEMIDFROMPOSITION 0x0190
-#define MM_QUERYITEMATTR 0x0191  /* mp1 = (id, include submenus), mp2 = attribute mask */
-#define MM_SETITEMATTR 0x0192    /* mp1 = (id, include submenus), mp2 = (mask, data) */
+#define MM_QUERYITEMATTR 0x0191 /* mp1 = (id, include submenus), mp2 = attribute mask */
+#define MM_SETITEMATTR 0x0192   /* mp1 = (id, include submenus), mp2 = (mask, data) */
 #define MM_ISITEMVALID 0x0193
 #define MIT_END (-1)
 #define MIT_NONE (-1)
@@ -754,18 +754,18 @@ PMAPI BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 PMAPI ULONG WinGetCurrentTime(HAB hab);
 
 /* Dialogs.  pmod is a module handle (0 = the program), idDlg a dialog template id. */
-PMAPI HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
-                      ULONG idDlg, PVOID pCreateParams);
-PMAPI ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
-                      ULONG idDlg, PVOID pCreateParams);
+PMAPI HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                      PVOID pCreateParams);
+PMAPI ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                      PVOID pCreateParams);
 PMAPI ULONG WinProcessDlg(HWND hwndDlg);
 PMAPI BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
 PMAPI MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 /* Menus */
 PMAPI HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
-PMAPI BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y,
-                        LONG idItem, ULONG fs);
+PMAPI BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y, LONG idItem,
+                        ULONG fs);
 
 /* Strings from a module's string table; answers the length copied */
 PMAPI LONG WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);

@@ -169,4 +169,14 @@ LONG copyToBuffer(const std::string &text, char *buffer, size_t size) {
 
 LONG scaled(LONG pixels) { return static_cast<LONG>(std::lround(pixels * displayScale())); }
 
+void startRepeat(HWND hwnd) {
+  WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kFirstRepeatMs);
+}
+
+void continueRepeat(HWND hwnd, ULONG ms) {
+  WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, ms);
+}
+
+void stopRepeat(HWND hwnd) { WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer); }
+
 }  // namespace pm::controls

@@ -92,4 +92,14 @@ void releaseState(HWND hwnd) {
 // Scales a length in 96-DPI pixels by the display scale.
 LONG scaled(LONG pixels);
 
+// Holding the pointer on an arrow (a spin button's, a slider's) repeats its step on the
+// control's repeat timer: the first repeat after a pause, then at the repeat rate.
+constexpr ULONG kRepeatTimer = 1;
+constexpr ULONG kFirstRepeatMs = 400;
+constexpr ULONG kRepeatMs = 100;
+// The first repeat's pause; the next repeat after `ms`; no more repeats.
+void startRepeat(HWND hwnd);
+void continueRepeat(HWND hwnd, ULONG ms = kRepeatMs);
+void stopRepeat(HWND hwnd);
+
 }  // namespace pm::controls

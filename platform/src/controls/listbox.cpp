@@ -43,14 +43,7 @@ LONG count(const ListBox &l) { return static_cast<LONG>(l.items.size()); }
 bool valid(const ListBox &l, LONG i) { return i >= 0 && i < count(l); }
 
 LONG itemHeight(HWND hwnd, ListBox &l) {
-  if (l.itemHeight > 0) return l.itemHeight;
-  HPS hps = WinGetPS(hwnd);
-  LONG h = 14;
-  if (hps) {
-    h = lineHeight(hps) + 2;
-    WinReleasePS(hps);
-  }
-  return h;
+  return l.itemHeight > 0 ? l.itemHeight : rowHeight(hwnd, 2, 14);
 }
 
 RECTL inner(HWND hwnd) {

@@ -110,15 +110,8 @@ Item *itemById(HWND hwnd, USHORT id, bool deep, HWND *holder = nullptr) {
 }
 
 LONG itemHeight(HWND hwnd, Menu &m) {
-  if (m.itemHeight > 0) return m.itemHeight;
-  HPS hps = WinGetPS(hwnd);
-  LONG h = 16;
-  if (hps) {
-    h = lineHeight(hps) + 5;
-    WinReleasePS(hps);
-  }
-  m.itemHeight = h;
-  return h;
+  if (m.itemHeight <= 0) m.itemHeight = rowHeight(hwnd, 5, 16);
+  return m.itemHeight;
 }
 
 LONG heightOf(HWND hwnd, Menu &m, const Item &item) {

@@ -78,6 +78,14 @@ LONG lineHeight(HPS hps) {
   return fm.lMaxBaselineExt;
 }
 
+LONG rowHeight(HWND hwnd, LONG padding, LONG fallback) {
+  HPS hps = WinGetPS(hwnd);
+  if (!hps) return fallback;
+  LONG height = lineHeight(hps) + padding;
+  WinReleasePS(hps);
+  return height;
+}
+
 void arrowGlyph(HPS hps, const RECTL &r, Arrow arrow, LONG rows, ULONG rgb) {
   rows = std::max<LONG>(1, scaled(rows));
   const LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;

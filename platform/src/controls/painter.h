@@ -30,6 +30,9 @@ LONG textWidth(HPS hps, const std::string &text, size_t bytes);
 LONG textWidth(HPS hps, const std::string &text);
 // Height of one text line in the space's font.
 LONG lineHeight(HPS hps);
+// Height of a row of text (a list item, a menu item): a line of the window's font and the
+// padding; the fallback when the window cannot draw.
+LONG rowHeight(HWND hwnd, LONG padding, LONG fallback);
 
 enum class Arrow { kUp, kDown, kLeft, kRight };
 // A solid triangle of `rows` rows (96-DPI pixels) pointing the arrow's way, centred in r.

@@ -12,9 +12,6 @@ namespace pm::controls {
 
 namespace {
 
-constexpr ULONG kRepeatTimer = 1;
-constexpr ULONG kFirstRepeatMs = 400;
-constexpr ULONG kRepeatMs = 100;
 constexpr LONG kArmWidth = 8;
 
 struct Slider {
@@ -122,7 +119,7 @@ MRESULT onButtonDown(HWND hwnd, Slider &s, POINTL p) {
     s.stepping = containsPoint(buttonRect(hwnd, true), p) ? 1 : -1;
     setPosition(hwnd, s, s.position + s.stepping, false);
     WinSetCapture(HWND_DESKTOP, hwnd);
-    WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kFirstRepeatMs);
+    startRepeat(hwnd);
     WinInvalidateRect(hwnd, nullptr, FALSE);
     return MRFROMLONG(TRUE);
   }
@@ -173,7 +170,7 @@ MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_DESTROY:
-      WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+      stopRepeat(hwnd);
       releaseState<Slider>(hwnd);
       return 0;
     case WM_PAINT:
@@ -208,7 +205,7 @@ MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         setPosition(hwnd, *s, positionOf(hwnd, *s, s->dragPixel), false);
       } else if (s->stepping) {
         s->stepping = 0;
-        WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+        stopRepeat(hwnd);
         releaseCapture(hwnd);
         WinInvalidateRect(hwnd, nullptr, FALSE);
       }
@@ -217,7 +214,7 @@ MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (ULONGFROMMP(mp1) != kRepeatTimer) return WinDefWindowProc(hwnd, msg, mp1, mp2);
       if (s->stepping) {
         setPosition(hwnd, *s, s->position + s->stepping, false);
-        WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kRepeatMs);
+        continueRepeat(hwnd);
       }
       return 0;
     case WM_CHAR:

@@ -17,9 +17,6 @@ namespace pm::controls {
 namespace {
 
 constexpr ULONG kEntryId = 1;
-constexpr ULONG kRepeatTimer = 1;
-constexpr ULONG kFirstRepeatMs = 400;
-constexpr ULONG kRepeatMs = 100;
 constexpr ULONG kFastestRepeatMs = 20;
 constexpr LONG kArrowWidth = 12;
 constexpr LONG kArrowRows = 3;  // the glyph of the two arrows, which share the height
@@ -131,7 +128,7 @@ void spin(HWND hwnd, SpinButton &s, LONG steps) {
 void stopSpinning(HWND hwnd, SpinButton &s) {
   if (!s.spinning) return;
   s.spinning = 0;
-  WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+  stopRepeat(hwnd);
   releaseCapture(hwnd);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   notifyOwner(hwnd, SPBN_ENDSPIN, MPFROMLONG(s.value));
@@ -232,7 +229,7 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_QUERYWINDOWPARAMS:
       return WinSendMsg(s->entry, msg, mp1, mp2);
     case WM_DESTROY:
-      WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+      stopRepeat(hwnd);
       releaseState<SpinButton>(hwnd);
       return 0;
     case WM_PAINT:
@@ -259,7 +256,7 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       spin(hwnd, *s, s->spinning);
       s->repeatMs = kRepeatMs;
       WinSetCapture(HWND_DESKTOP, hwnd);
-      WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kFirstRepeatMs);
+      startRepeat(hwnd);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     }
@@ -271,7 +268,7 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (s->spinning) {
         spin(hwnd, *s, s->spinning);
         if ((style(hwnd) & SPBS_FASTSPIN) && s->repeatMs > kFastestRepeatMs) s->repeatMs -= 10;
-        WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, s->repeatMs);
+        continueRepeat(hwnd, s->repeatMs);
       }
       return 0;
     case WM_CHAR:

@@ -24,6 +24,7 @@
 
 #include "base/displaybell.h"
 #include "pm/dos.h"
+#include "pm/entrypoints.h"
 
 namespace pm {
 namespace {
@@ -61,26 +62,23 @@ struct Alsa {
   decltype(&snd_pcm_close) close = nullptr;
 };
 
-template <typename Function>
-bool bind(void *library, const char *name, Function &function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
-  return function != nullptr;
-}
-
 // The library, loaded once and kept; null when it is not installed (then the bell rings).
 const Alsa *alsa() {
   static const Alsa *loaded = []() -> const Alsa * {
     void *library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     static Alsa calls;
-    if (!bind(library, "snd_lib_error_set_handler", calls.setErrorHandler) ||
-        !bind(library, "snd_pcm_open", calls.open) ||
-        !bind(library, "snd_pcm_nonblock", calls.nonblock) ||
-        !bind(library, "snd_pcm_set_params", calls.setParams) ||
-        !bind(library, "snd_pcm_writei", calls.writei) ||
-        !bind(library, "snd_pcm_recover", calls.recover) ||
-        !bind(library, "snd_pcm_drain", calls.drain) ||
-        !bind(library, "snd_pcm_close", calls.close)) {
+    const PMENTRYPOINT entries[] = {
+        {"snd_lib_error_set_handler", reinterpret_cast<void **>(&calls.setErrorHandler)},
+        {"snd_pcm_open", reinterpret_cast<void **>(&calls.open)},
+        {"snd_pcm_nonblock", reinterpret_cast<void **>(&calls.nonblock)},
+        {"snd_pcm_set_params", reinterpret_cast<void **>(&calls.setParams)},
+        {"snd_pcm_writei", reinterpret_cast<void **>(&calls.writei)},
+        {"snd_pcm_recover", reinterpret_cast<void **>(&calls.recover)},
+        {"snd_pcm_drain", reinterpret_cast<void **>(&calls.drain)},
+        {"snd_pcm_close", reinterpret_cast<void **>(&calls.close)},
+    };
+    if (!PmBindEntryPoints(library, entries, sizeof entries / sizeof entries[0])) {
       dlclose(library);
       return nullptr;
     }

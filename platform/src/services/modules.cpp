@@ -19,6 +19,7 @@
 #include <string>
 
 #include "pm/dos.h"
+#include "pm/entrypoints.h"
 
 namespace pm {
 namespace {
@@ -251,4 +252,16 @@ APIRET DosQueryProcAddr(HMODULE hmod, ULONG /*ordinal*/, PCSZ pszName, PFN *ppfn
   if (entry == nullptr) return ERROR_PROC_NOT_FOUND;
   *ppfn = reinterpret_cast<PFN>(entry);
   return NO_ERROR;
+}
+
+PMAPI int PmBindEntryPoints(void *library, const PMENTRYPOINT *entries, unsigned count) {
+  if (library == nullptr || (entries == nullptr && count > 0)) return 0;
+  for (unsigned i = 0; i < count; ++i) {
+    *entries[i].ppvEntry = dlsym(library, entries[i].pszName);
+    if (*entries[i].ppvEntry == nullptr) {
+      for (unsigned j = 0; j < count; ++j) *entries[j].ppvEntry = nullptr;
+      return 0;
+    }
+  }
+  return 1;
 }
