@@ -20,6 +20,7 @@
 #include "pm/pm.h"
 #include "pm/testing.h"
 #include "support/privatefolder.h"
+#include "support/x11session.h"
 
 namespace {
 
@@ -38,27 +39,17 @@ const PMRESOURCES kResources = {kDialogs, 2, nullptr, 0, nullptr, 0,
 class DecorationsOnX11 : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!e2e::haveProgram("Xvfb") || !e2e::haveProgram("openbox"))
-      GTEST_SKIP() << "Xvfb and openbox are needed";
-    display_ = std::make_unique<e2e::VirtualDisplay>();
-    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
-    ASSERT_TRUE(display_->startWindowManager());
-    setenv("DISPLAY", display_->name().c_str(), 1);
-    setenv("TAMZEL_BACKEND", "x11", 1);
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_NE(hmq_, 0u);
-    ASSERT_STREQ(PmBackendName(), "x11");
+    if (!tamzeltest::X11Session::canRun(true)) GTEST_SKIP() << "Xvfb and openbox are needed";
+    x11_.start(true);
+    if (HasFatalFailure()) return;
     PmRegisterModuleResources(nullptr, &kResources);
   }
 
-  void TearDown() override {
-    if (hmq_) WinDestroyMsgQueue(hmq_);
-  }
+  void TearDown() override { x11_.stop(); }
 
   // The client window named title, as another client sees it.
   Window clientNamed(const std::string &title) {
-    Display *c = display_->connection();
+    Display *c = x11_.display->connection();
     std::vector<Window> todo{DefaultRootWindow(c)};
     while (!todo.empty()) {
       Window w = todo.back();
@@ -81,7 +72,7 @@ class DecorationsOnX11 : public ::testing::Test {
 
   // The frame the window manager drew around a window: left, right, top, bottom.
   std::vector<long> frameExtents(Window w) {
-    Display *c = display_->connection();
+    Display *c = x11_.display->connection();
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -97,12 +88,10 @@ class DecorationsOnX11 : public ::testing::Test {
     return extents;
   }
 
-  void pump() { PmProcessPending(hab_); }
+  void pump() { PmProcessPending(x11_.hab); }
 
   tamzeltest::PrivateFolder folder_{"decorations-x11"};
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  HAB hab_ = 0;
-  HMQ hmq_ = 0;
+  tamzeltest::X11Session x11_;
 };
 
 TEST_F(DecorationsOnX11, OnlyFramesWithATitleBarGetTheManagersTitleBar) {
@@ -132,21 +121,21 @@ TEST_F(DecorationsOnX11, OnlyFramesWithATitleBarGetTheManagersTitleBar) {
   for (Window w : {titledX, bareX}) {
     XSizeHints hints{};
     long supplied = 0;
-    ASSERT_TRUE(XGetWMNormalHints(display_->connection(), w, &hints, &supplied));
+    ASSERT_TRUE(XGetWMNormalHints(x11_.display->connection(), w, &hints, &supplied));
     EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
     EXPECT_EQ(hints.min_width, hints.max_width);
     EXPECT_EQ(hints.min_height, hints.max_height);
   }
   XSizeHints hints{};
   long supplied = 0;
-  ASSERT_TRUE(XGetWMNormalHints(display_->connection(), titledX, &hints, &supplied));
+  ASSERT_TRUE(XGetWMNormalHints(x11_.display->connection(), titledX, &hints, &supplied));
   EXPECT_EQ(hints.max_width, swp.cx);
   EXPECT_EQ(hints.max_height, swp.cy);
 
   // A size the program sets later is allowed by the hints too.
   WinSetWindowPos(titled, HWND_TOP, 0, 0, swp.cx + 30, swp.cy + 20, SWP_SIZE);
   pump();
-  ASSERT_TRUE(XGetWMNormalHints(display_->connection(), titledX, &hints, &supplied));
+  ASSERT_TRUE(XGetWMNormalHints(x11_.display->connection(), titledX, &hints, &supplied));
   EXPECT_EQ(hints.max_width, swp.cx + 30);
   EXPECT_EQ(hints.min_height, swp.cy + 20);
   WinDestroyWindow(titled);

@@ -20,6 +20,7 @@
 #include "pm/testing.h"
 #include "support/modalsteps.h"
 #include "support/privatefolder.h"
+#include "support/x11session.h"
 
 namespace {
 
@@ -36,41 +37,27 @@ MRESULT countingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 class WindowCoreOnX11 : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    if (!e2e::haveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is needed";
-    display_ = std::make_unique<e2e::VirtualDisplay>();
-    ASSERT_TRUE(display_->ok()) << "Xvfb did not start";
-    if (GetParam()) {
-      ASSERT_TRUE(display_->startWindowManager());
-    }
-    setenv("DISPLAY", display_->name().c_str(), 1);
-    setenv("TAMZEL_BACKEND", "x11", 1);
-    hab_ = WinInitialize(0);
-    hmq_ = WinCreateMsgQueue(hab_, 0);
-    ASSERT_NE(hmq_, 0u);
-    ASSERT_STREQ(PmBackendName(), "x11");
+    if (!tamzeltest::X11Session::canRun(GetParam())) GTEST_SKIP() << "Xvfb is needed";
+    x11_.start(GetParam());
   }
 
-  void TearDown() override {
-    if (hmq_) WinDestroyMsgQueue(hmq_);
-  }
+  void TearDown() override { x11_.stop(); }
 
   // The name of the window that has the X server's focus, as another client sees it.
   std::string focusedWindowName() {
     Window focus = 0;
     int revert = 0;
-    XGetInputFocus(display_->connection(), &focus, &revert);
+    XGetInputFocus(x11_.display->connection(), &focus, &revert);
     char *name = nullptr;
     std::string text;
-    if (focus > 1 && XFetchName(display_->connection(), focus, &name) && name) text = name;
+    if (focus > 1 && XFetchName(x11_.display->connection(), focus, &name) && name) text = name;
     if (text.empty()) text = "window " + std::to_string(focus);
     if (name) XFree(name);
     return text;
   }
 
   tamzeltest::PrivateFolder folder_{"windowcore-x11"};
-  std::unique_ptr<e2e::VirtualDisplay> display_;
-  HAB hab_ = 0;
-  HMQ hmq_ = 0;
+  tamzeltest::X11Session x11_;
 };
 
 TEST_P(WindowCoreOnX11, WindowsActivatedInQuickSuccessionSettleOnTheLast) {
@@ -89,7 +76,7 @@ TEST_P(WindowCoreOnX11, WindowsActivatedInQuickSuccessionSettleOnTheLast) {
   Clock::time_point quietSince = Clock::now();
   const bool settled = e2e::waitUntil(
       [&] {
-        PmProcessPending(hab_);
+        PmProcessPending(x11_.hab);
         if (g_activations != seen) {
           seen = g_activations;
           quietSince = Clock::now();
@@ -131,7 +118,7 @@ TEST_P(WindowCoreOnX11, TheDialogBelowANestedOneGetsTheKeyboardBack) {
   auto focusIs = [&](const std::string &name) {
     return e2e::waitUntil(
         [&] {
-          PmProcessPending(hab_);
+          PmProcessPending(x11_.hab);
           return focusedWindowName() == name;
         },
         5000);
@@ -149,23 +136,23 @@ TEST_P(WindowCoreOnX11, TheDialogBelowANestedOneGetsTheKeyboardBack) {
       HWND second = WinLoadDlg(HWND_DESKTOP, ownedByFirst ? first : owner, titledDialogProc, 0, 300,
                                const_cast<char *>("second"));
       secondHadFocus = focusIs("second");
-      display_->xdotool({"key", "Escape"});
+      x11_.display->xdotool({"key", "Escape"});
       WinProcessDlg(second);
       WinDestroyWindow(second);
       firstHasFocus = focusIs("first");
       // Settled: the window manager has had its say about the focus.
       for (int i = 0; i < 10; ++i) {
-        PmProcessPending(hab_);
+        PmProcessPending(x11_.hab);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
       focusAfter = focusedWindowName();
       // A click on the owner, which the dialog disabled: the keyboard stays with the dialog.
-      display_->xdotool(
-          {"mousemove", "180", std::to_string(display_->height() - 1 - 340), "click", "1"});
+      x11_.display->xdotool(
+          {"mousemove", "180", std::to_string(x11_.display->height() - 1 - 340), "click", "1"});
       firstKeepsFocus = focusIs("first");
-      display_->xdotool({"key", "Return"});
+      x11_.display->xdotool({"key", "Return"});
     };
-    tamzeltest::ModalSteps steps(hab_, {openAndEndSecond});
+    tamzeltest::ModalSteps steps(x11_.hab, {openAndEndSecond});
     EXPECT_EQ(WinProcessDlg(first), static_cast<ULONG>(DID_OK)) << "Enter did not reach it";
     WinDestroyWindow(first);
     EXPECT_TRUE(secondHadFocus);

@@ -6,27 +6,18 @@
 
 #include "pm/dos.h"
 #include "pm/testing.h"
+#include "support/semaphorefixture.h"
 
 namespace {
 
 constexpr int64_t kStart = 1700000000000;
 
-class AsyncTimer : public testing::Test {
+class AsyncTimer : public tamzeltest::SemaphoreTest {
  protected:
   void SetUp() override {
     PmClockSet(kStart);
-    ASSERT_EQ(DosCreateEventSem(nullptr, &hev_, DC_SEM_SHARED, FALSE), NO_ERROR);
+    SemaphoreTest::SetUp();
   }
-  void TearDown() override {
-    DosCloseEventSem(hev_);
-    PmClockUseSystem();
-  }
-  ULONG posts() {
-    ULONG count = 0;
-    EXPECT_EQ(DosQueryEventSem(hev_, &count), NO_ERROR);
-    return count;
-  }
-  HEV hev_ = 0;
 };
 
 }  // namespace
@@ -35,11 +26,11 @@ TEST_F(AsyncTimer, PostsOnceWhenVirtualTimePassesItsDueTime) {
   HTIMER timer = 0;
   ASSERT_EQ(DosAsyncTimer(5000, hev_, &timer), NO_ERROR);
   PmClockAdvance(4999);
-  EXPECT_EQ(posts(), 0u);
+  EXPECT_EQ(postCount(), 0u);
   PmClockAdvance(1);
-  EXPECT_EQ(posts(), 1u);
+  EXPECT_EQ(postCount(), 1u);
   PmClockAdvance(86400000);
-  EXPECT_EQ(posts(), 1u);
+  EXPECT_EQ(postCount(), 1u);
   EXPECT_EQ(DosStopTimer(timer), ERROR_TS_HANDLE);  // it has run out
 }
 
@@ -49,7 +40,7 @@ TEST_F(AsyncTimer, AStoppedTimerNeverPosts) {
   PmClockAdvance(500);
   EXPECT_EQ(DosStopTimer(timer), NO_ERROR);
   PmClockAdvance(100000);
-  EXPECT_EQ(posts(), 0u);
+  EXPECT_EQ(postCount(), 0u);
   EXPECT_EQ(DosStopTimer(timer), ERROR_TS_HANDLE);
 }
 
@@ -59,18 +50,18 @@ TEST_F(AsyncTimer, TimersOnOneSemaphoreEachPost) {
   ASSERT_EQ(DosAsyncTimer(1000, hev_, &second), NO_ERROR);
   EXPECT_NE(first, second);
   PmClockAdvance(1500);
-  EXPECT_EQ(posts(), 1u);
+  EXPECT_EQ(postCount(), 1u);
   PmClockAdvance(500);
-  EXPECT_EQ(posts(), 2u);
+  EXPECT_EQ(postCount(), 2u);
 }
 
 TEST_F(AsyncTimer, SettingTheWallClockDoesNotMoveATimer) {
   HTIMER timer = 0;
   ASSERT_EQ(DosAsyncTimer(30000, hev_, &timer), NO_ERROR);
   PmClockSet(kStart + 3600000);
-  EXPECT_EQ(posts(), 0u);
+  EXPECT_EQ(postCount(), 0u);
   PmClockAdvance(30000);
-  EXPECT_EQ(posts(), 1u);
+  EXPECT_EQ(postCount(), 1u);
 }
 
 TEST_F(AsyncTimer, WakesAThreadWaitingWithoutTimeOutWhenVirtualTimeArrives) {
@@ -87,7 +78,7 @@ TEST_F(AsyncTimer, WakesAWaiterOnSystemTime) {
   HTIMER timer = 0;
   ASSERT_EQ(DosAsyncTimer(20, hev_, &timer), NO_ERROR);
   EXPECT_EQ(DosWaitEventSem(hev_, 60000), NO_ERROR);
-  EXPECT_EQ(posts(), 1u);
+  EXPECT_EQ(postCount(), 1u);
 }
 
 TEST_F(AsyncTimer, RefusesBadArguments) {
@@ -122,7 +113,7 @@ TEST_F(AsyncTimer, ATimerDueDuringASuspendPostsOnResume) {
   ASSERT_EQ(DosAsyncTimer(60000, hev_, &timer), NO_ERROR);
   int64_t monotonic = PmClockMonotonicMs();
   PmClockSuspend(3600000);
-  EXPECT_EQ(posts(), 1u);
+  EXPECT_EQ(postCount(), 1u);
   EXPECT_EQ(PmClockMonotonicMs(), monotonic);
   EXPECT_EQ(PmClockNowMs(), kStart + 3600000);
 }
@@ -131,9 +122,9 @@ TEST_F(AsyncTimer, ASuspendShorterThanTheWaitLeavesTheRest) {
   HTIMER timer = 0;
   ASSERT_EQ(DosAsyncTimer(60000, hev_, &timer), NO_ERROR);
   PmClockSuspend(50000);
-  EXPECT_EQ(posts(), 0u);
+  EXPECT_EQ(postCount(), 0u);
   PmClockAdvance(9999);
-  EXPECT_EQ(posts(), 0u);
+  EXPECT_EQ(postCount(), 0u);
   PmClockAdvance(1);
-  EXPECT_EQ(posts(), 1u);
+  EXPECT_EQ(postCount(), 1u);
 }

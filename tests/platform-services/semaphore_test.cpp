@@ -6,40 +6,26 @@
 
 #include "pm/dos.h"
 #include "pm/testing.h"
+#include "support/semaphorefixture.h"
 
 namespace {
 
-class EventSemaphore : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(DosCreateEventSem(nullptr, &hev_, DC_SEM_SHARED, FALSE), NO_ERROR);
-  }
-  void TearDown() override {
-    DosCloseEventSem(hev_);
-    PmClockUseSystem();
-  }
-  ULONG count() {
-    ULONG posts = 99;
-    EXPECT_EQ(DosQueryEventSem(hev_, &posts), NO_ERROR);
-    return posts;
-  }
-  HEV hev_ = 0;
-};
+class EventSemaphore : public tamzeltest::SemaphoreTest {};
 
 }  // namespace
 
 TEST_F(EventSemaphore, PostsCountAndResetHandsTheCountBack) {
-  EXPECT_EQ(count(), 0u);
+  EXPECT_EQ(postCount(), 0u);
   EXPECT_EQ(DosPostEventSem(hev_), NO_ERROR);
   EXPECT_EQ(DosPostEventSem(hev_), ERROR_ALREADY_POSTED);
   EXPECT_EQ(DosPostEventSem(hev_), ERROR_ALREADY_POSTED);
-  EXPECT_EQ(count(), 3u);
+  EXPECT_EQ(postCount(), 3u);
   ULONG posts = 0;
   EXPECT_EQ(DosResetEventSem(hev_, &posts), NO_ERROR);
   EXPECT_EQ(posts, 3u);
   EXPECT_EQ(DosResetEventSem(hev_, &posts), ERROR_ALREADY_RESET);
   EXPECT_EQ(posts, 0u);
-  EXPECT_EQ(count(), 0u);
+  EXPECT_EQ(postCount(), 0u);
 }
 
 TEST_F(EventSemaphore, CreatedPostedIsPosted) {
@@ -55,7 +41,7 @@ TEST_F(EventSemaphore, WaitReturnsOnceAnotherThreadPosts) {
       std::async(std::launch::async, [this] { return DosWaitEventSem(hev_, SEM_INDEFINITE_WAIT); });
   EXPECT_EQ(DosPostEventSem(hev_), NO_ERROR);
   EXPECT_EQ(waiter.get(), NO_ERROR);
-  EXPECT_EQ(count(), 1u);  // waiting does not reset
+  EXPECT_EQ(postCount(), 1u);  // waiting does not reset
 }
 
 TEST_F(EventSemaphore, WaitOnAResetSemaphoreTimesOut) {

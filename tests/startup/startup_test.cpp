@@ -18,6 +18,7 @@
 #include "pm/profile.h"
 #include "support/arguments.h"
 #include "support/privatefolder.h"
+#include "support/profilevalues.h"
 #include "support/usage.h"
 
 namespace fs = std::filesystem;
@@ -125,18 +126,10 @@ class ProgramRun : public ::testing::Test {
   }
 
   static void store(const char *app, const char *key, const std::string &value) {
-    ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, app, key, value.data(),
-                                    static_cast<ULONG>(value.size())));
+    tamzeltest::storeProfileValue(app, key, value);
   }
   static std::optional<std::string> stored(const char *app, const char *key) {
-    ULONG size = 0;
-    if (!PrfQueryProfileSize(HINI_USERPROFILE, app, key, &size)) return std::nullopt;
-    std::string value(size, '\0');
-    if (size > 0 && !PrfQueryProfileData(HINI_USERPROFILE, app, key, value.data(), &size)) {
-      return std::nullopt;
-    }
-    value.resize(size);
-    return value;
+    return tamzeltest::profileValue(app, key);
   }
 
   static void expectCleanRun(const Outcome &outcome) {

@@ -10,24 +10,18 @@
 
 #include "pm/profile.h"
 #include "support/arguments.h"
+#include "support/profilevalues.h"
 #include "support/testenvironment.h"
 
 inline constexpr const char *kTitle = "Tamzel Test";
 
 // A stored value, or nullopt when the user profile has no such key.
 inline std::optional<std::string> storedValue(const char *key, const char *app = kTitle) {
-  ULONG size = 0;
-  if (!PrfQueryProfileSize(HINI_USERPROFILE, app, key, &size)) return std::nullopt;
-  std::string value(size, '\0');
-  if (size > 0 && !PrfQueryProfileData(HINI_USERPROFILE, app, key, value.data(), &size)) {
-    return std::nullopt;
-  }
-  value.resize(size);
-  return value;
+  return tamzeltest::profileValue(app, key);
 }
 
 inline void store(const char *key, const std::string &value, const char *app = kTitle) {
-  ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, app, key, value.data(), value.size()));
+  tamzeltest::storeProfileValue(app, key, value);
 }
 
 template <typename Record>
