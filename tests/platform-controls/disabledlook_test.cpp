@@ -23,6 +23,30 @@ double contrast(ULONG a, ULONG b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The measure the legibility is judged by is the contrast ratio of the web's accessibility
+// guidelines: pairs whose ratio is published, so that a measure that is off fails here rather
+// than passing the controls' text by its own mistake.
+TEST(ContrastRatio, GivesThePublishedRatiosOfKnownPairs) {
+  struct Pair {
+    ULONG a, b;
+    double ratio, within;  // as published, and the rounding of the published figure
+  };
+  const Pair pairs[] = {
+      {0x000000, 0xFFFFFF, 21.0, 0.005},  // the largest ratio
+      {0xFFFFFF, 0xFFFFFF, 1.0, 0.005},   // the smallest
+      {0x767676, 0xFFFFFF, 4.54, 0.005},  // the lightest grey that passes 4.5 on white
+      {0x777777, 0xFFFFFF, 4.48, 0.005},  // and the darkest that fails it
+      {0x595959, 0xFFFFFF, 7.0, 0.01},    // the grey of 7:1 on white
+      {0x0000FF, 0xFFFFFF, 8.59, 0.005},  // pure blue on white
+      {0x00FF00, 0x000000, 15.3, 0.05},   // pure green on black
+  };
+  for (const Pair &pair : pairs) {
+    SCOPED_TRACE(::testing::Message() << std::hex << pair.a << " on " << pair.b);
+    EXPECT_NEAR(contrast(pair.a, pair.b), pair.ratio, pair.within);
+    EXPECT_NEAR(contrast(pair.b, pair.a), pair.ratio, pair.within);
+  }
+}
+
 class DisabledLook : public ControlTest {};
 
 TEST_F(DisabledLook, TextStaysLegibleOnTheControlsBackground) {
