@@ -1,4 +1,6 @@
-// Helper windows beside the clock window.
+// The helper windows beside the clock window: the zone helper window (template 150) and the
+// start-up window (template 151), small texts that show for a while and hide by themselves.
+// The module keeps the name "explanation", under which its error reports go.
 #include "explanation.h"
 
 #include <cstdio>

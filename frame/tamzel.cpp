@@ -15,9 +15,10 @@
 //  - shut-down: the windows and the queue go, and the program ends with exit code 0.
 //
 // Start reading at runTamzel below.  The clock window is clockwindow (its set-up, commands and
-// end), clockface (the one-second engine and the world map behind the time) and zonemenu (the
-// zone label and its menu); explanation holds the helper windows beside it, helptamzel the help
-// instance, tamzelres the templates, menus, help table and pictures.  The texts the clock shows
+// end), clockengine (the one-second engine), worldmap (the map behind the time) and zonemenu
+// (the zone label and its menu); explanation holds the helper windows beside it, helptamzel the
+// help instance, tamzelresources the templates, menus, help table and pictures, programrc.h
+// their ids (tamzelrc.h those that the libraries name too).  The texts the clock shows
 // are built in timetexts; the alarms are handed to their thread in alarmscheduler.
 #include "tamzel.h"
 
