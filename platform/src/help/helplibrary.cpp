@@ -112,7 +112,7 @@ HelpLibrary parseHelpLibrary(const std::string &text) {
 
 bool readHelpLibrary(const std::string &path, HelpLibrary *library) {
   std::string text;
-  if (readBoundedFile(path.c_str(), kHelpLibraryLimit, &text) != FileReadResult::Read) {
+  if (readBoundedFile(path.c_str(), kHelpLibraryLimit, &text) != NO_ERROR) {
     return false;
   }
   *library = parseHelpLibrary(text);

@@ -33,17 +33,17 @@ class Descriptor {
 
 }  // namespace
 
-FileReadResult readBoundedFile(const char *path, size_t limit, std::string *content) {
+APIRET readBoundedFile(const char *path, size_t limit, std::string *content) {
   content->clear();
-  if (path == nullptr) return FileReadResult::CannotOpen;
+  if (path == nullptr) return ERROR_OPEN_FAILED;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.  It has no
   // effect on the reading of a regular file.
   Descriptor file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0) return FileReadResult::CannotOpen;
+  if (file.get() < 0) return ERROR_OPEN_FAILED;
   struct stat status {};
-  if (fstat(file.get(), &status) != 0) return FileReadResult::ReadError;
-  if (!S_ISREG(status.st_mode)) return FileReadResult::NotRegular;
-  if (static_cast<unsigned long long>(status.st_size) > limit) return FileReadResult::TooLarge;
+  if (fstat(file.get(), &status) != 0) return ERROR_READ_FAULT;
+  if (!S_ISREG(status.st_mode)) return ERROR_NOT_REGULAR_FILE;
+  if (static_cast<unsigned long long>(status.st_size) > limit) return ERROR_FILE_TOO_LARGE;
 
   // One byte more than the limit tells a file that grew past it.
   const size_t bound = limit < SIZE_MAX ? limit + 1 : limit;
@@ -57,14 +57,14 @@ FileReadResult readBoundedFile(const char *path, size_t limit, std::string *cont
     }
     const ssize_t got = read(file.get(), text.data() + length, text.size() - length);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FileReadResult::ReadError;
+    if (got < 0) return ERROR_READ_FAULT;
     if (got == 0) break;
     length += static_cast<size_t>(got);
   }
-  if (length > limit) return FileReadResult::TooLarge;
+  if (length > limit) return ERROR_FILE_TOO_LARGE;
   text.resize(length);
   *content = std::move(text);
-  return FileReadResult::Read;
+  return NO_ERROR;
 }
 
 }  // namespace pm
@@ -74,18 +74,7 @@ PMAPI APIRET PmReadBoundedFile(PCSZ pszPath, ULONG cbLimit, PCHAR *ppchContent, 
   *ppchContent = nullptr;
   *pcbContent = 0;
   std::string content;
-  switch (pm::readBoundedFile(pszPath, cbLimit, &content)) {
-    case pm::FileReadResult::Read:
-      break;
-    case pm::FileReadResult::CannotOpen:
-      return ERROR_OPEN_FAILED;
-    case pm::FileReadResult::NotRegular:
-      return ERROR_NOT_REGULAR_FILE;
-    case pm::FileReadResult::TooLarge:
-      return ERROR_FILE_TOO_LARGE;
-    case pm::FileReadResult::ReadError:
-      return ERROR_READ_FAULT;
-  }
+  if (APIRET rc = pm::readBoundedFile(pszPath, cbLimit, &content); rc != NO_ERROR) return rc;
   // A NUL after the content, so that a text can be read as a C string as well.
   auto *copy = static_cast<PCHAR>(std::malloc(content.size() + 1));
   if (copy == nullptr) return ERROR_NOT_ENOUGH_MEMORY;

@@ -7,20 +7,16 @@
 #include <cstddef>
 #include <string>
 
+#include "pm/dos.h"
+
 namespace pm {
 
-enum class FileReadResult {
-  Read,        // the whole file is in the content
-  CannotOpen,  // missing, or not readable by this user
-  NotRegular,  // a FIFO, a device, a socket or a folder
-  TooLarge,    // more than the limit's bytes; nothing is kept
-  ReadError,   // reading failed part way; nothing is kept
-};
-
 // Reads the whole regular file `path` into `content` when it holds at most `limit` bytes.
-// `content` is replaced on success and emptied otherwise.  The file is opened without waiting
+// `content` is replaced on success (NO_ERROR) and emptied otherwise: ERROR_OPEN_FAILED (missing
+// or unreadable), ERROR_NOT_REGULAR_FILE (a FIFO, a device, a socket or a folder),
+// ERROR_FILE_TOO_LARGE, ERROR_READ_FAULT (a failure part way).  The file is opened without waiting
 // (a FIFO with no writer cannot block) and at most `limit` + 1 bytes are ever read, so a file
 // that grows while it is read is bounded as well.
-FileReadResult readBoundedFile(const char *path, size_t limit, std::string *content);
+APIRET readBoundedFile(const char *path, size_t limit, std::string *content);
 
 }  // namespace pm
