@@ -1,9 +1,11 @@
 // The module registry: the program, libraries found by short name, run-time loading.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "pm/dos.h"
+#include "pm/entrypoints.h"
 #include "pm/resources.h"
 
 namespace {
@@ -80,4 +82,26 @@ TEST(Modules, AFailedLoadNamesTheModule) {
   EXPECT_NE(DosLoadModule(failed, sizeof failed, "NOSUCHMOD", &module), NO_ERROR);
   EXPECT_STREQ(failed, "NOSUCHM");  // cut to the buffer
   EXPECT_EQ(module, 77u);
+}
+
+// A system library that the caller loaded itself: its entry points bound by name, all or none.
+TEST(Modules, EntryPointsOfALoadedLibraryAreBoundAllOrNone) {
+  void *libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(libc, nullptr);
+  size_t (*length)(const char *) = nullptr;
+  int (*compare)(const char *, const char *) = nullptr;
+  const PMENTRYPOINT both[] = {{"strlen", reinterpret_cast<void **>(&length)},
+                               {"strcmp", reinterpret_cast<void **>(&compare)}};
+  ASSERT_EQ(PmBindEntryPoints(libc, both, 2), 1);
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ(length("seven!!"), 7u);
+  EXPECT_EQ(compare("a", "a"), 0);
+
+  const PMENTRYPOINT oneMissing[] = {{"strlen", reinterpret_cast<void **>(&length)},
+                                     {"no_such_entry_point", reinterpret_cast<void **>(&compare)}};
+  EXPECT_EQ(PmBindEntryPoints(libc, oneMissing, 2), 0);
+  EXPECT_EQ(length, nullptr);  // none is bound: a caller never calls half a library
+  EXPECT_EQ(compare, nullptr);
+  EXPECT_EQ(PmBindEntryPoints(nullptr, both, 2), 0);
+  dlclose(libc);
 }
