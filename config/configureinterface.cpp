@@ -3,6 +3,8 @@
 // the clock program and the calendar.
 #include "configureinterface.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +15,9 @@
 #include "national.h"
 #include "optionscan.h"
 #include "pm/profile.h"
+#include "systemzone.h"
 #include "timezone.h"
+#include "zonedatabase.h"
 
 namespace {
 
@@ -67,6 +71,20 @@ void resetApplication(const char *title) {
   }
 }
 
+// The zone database names of glbTimeZone's zones, and which unknown ones were reported.
+TimeZoneNames zoneDatabaseNames;
+bool unknownNameReported[TIMEZONE_TABLE_PLACES];
+
+void reportUnknownName(int32_t zone) {
+  if (unknownNameReported[zone]) return;
+  unknownNameReported[zone] = true;
+  const ZoneDatabaseName &name = zoneDatabaseNames.zone[zone];
+  char message[160];
+  std::snprintf(message, sizeof message, "Zone %s: the zone database has no zone %s%s",
+                glbTimeZone.zone[zone].abbrev, name.text, name.tooLong ? "..." : "");
+  reportInternalError(NULLHANDLE, message, kModule, __LINE__);
+}
+
 void printUsage() {
   std::fputs("   -glogo[+-]       on    + : show logo on start up \n", stdout);
   std::fputs("   -xr                     : reset application \n", stdout);
@@ -77,7 +95,8 @@ void printUsage() {
 NationalSettings nationalSettings;
 
 int32_t installConfigurationSubsystem(const char *programTitle) {
-  loadTimeZoneTable(kTimeZoneFile, &glbTimeZone);
+  loadTimeZoneTable(kTimeZoneFile, &glbTimeZone, &zoneDatabaseNames);
+  std::memset(unknownNameReported, 0, sizeof unknownNameReported);
 
   char buffer[kVersionSize];
   const bool hasSetupData = queryProfile(programTitle, kSetupKey, buffer, sizeof buffer);
@@ -138,4 +157,30 @@ void configureFrame(int32_t *beepHourly, int32_t *suppressLogo, int32_t *showZon
 int32_t *configureCalendar(int32_t *dayOfYearEveryDay) {
   if (dayOfYearEveryDay != nullptr) *dayOfYearEveryDay = configEnvironment.dayOfYearEveryDay;
   return dayOfYearEveryDay;
+}
+
+void configureLocalZoneSource(int32_t *fromSystem) {
+  *fromSystem = configEnvironment.localZoneSource == LOCAL_ZONE_TZ ? 1 : 0;
+}
+
+int32_t queryZoneInForce(int32_t zone, int64_t utcSeconds, ZoneInForce *inForce) {
+  *inForce = ZoneInForce{};
+  if (zone < 1 || zone > std::min<int32_t>(glbTimeZone.count, TIMEZONE_MAX_ZONES)) return 0;
+  const TimeZoneEntry &entry = glbTimeZone.zone[zone];
+  inForce->offsetSeconds = int64_t{entry.utcOffset} * 60;
+  std::snprintf(inForce->abbrev, sizeof inForce->abbrev, "%s", entry.abbrev);
+  inForce->nextChange = INT64_MAX;
+  const ZoneDatabaseName &name = zoneDatabaseNames.zone[zone];
+  if (name.text[0] == '\0') return 1;
+  DatabaseZoneState state;
+  if (name.tooLong || !lookUpDatabaseZone(name.text, utcSeconds, &state)) {
+    reportUnknownName(zone);
+    return 1;
+  }
+  inForce->offsetSeconds = state.offsetSeconds;
+  if (isLetterAbbrev(state.abbrev.c_str()) && state.abbrev.size() < sizeof inForce->abbrev) {
+    std::snprintf(inForce->abbrev, sizeof inForce->abbrev, "%s", state.abbrev.c_str());
+  }
+  inForce->nextChange = state.nextChange;
+  return 1;
 }

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "configureinterface.h"
 #include "configuresettings.h"
 #include "errorreport.h"
 #include "pm/pm.h"
+#include "systemzone.h"
 #include "tamzelcfrc.h"
 #include "timezone.h"
 
@@ -48,8 +50,7 @@ void copyAbbrev(const char *text) {
 
 }  // namespace
 
-void formatZoneLine(char *line, size_t size, const TimeZoneEntry &zone) {
-  const int64_t seconds = int64_t{zone.utcOffset} * 60;
+void formatZoneLine(char *line, size_t size, const TimeZoneEntry &zone, int64_t seconds) {
   const int hours = static_cast<int>((seconds % 86400) / 3600);
   const int minutes = static_cast<int>((seconds % 3600) / 60);
   std::snprintf(line, size, "%s, %d:%02d, %s", zone.abbrev, hours, minutes,
@@ -118,12 +119,20 @@ void refillZoneList(HWND list) {
   const int source = checkedOf(dialog, IDC_SETUP_DEACTIVE);
   WinEnableWindowUpdate(list, FALSE);
   WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
+  DATETIME now{};
+  DosGetDateTime(&now);
+  const int64_t utc = utcSecondsOf(now);
   if (source == LOCAL_ZONE_TZ) {
-    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(nationalSettings.tzAbbrev));
+    char abbrev[TIMEZONE_ABBREV_SIZE];
+    std::snprintf(abbrev, sizeof abbrev, "%s", nationalSettings.tzAbbrev);
+    if (abbrev[0] != '\0') systemZoneAt(utc, abbrev, sizeof abbrev);
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(abbrev));
   } else if (source == LOCAL_ZONE_TABLE) {
     char line[kZoneLineSize];
     for (int zone = 1; zone <= glbTimeZone.count; ++zone) {
-      formatZoneLine(line, sizeof line, glbTimeZone.zone[zone]);
+      ZoneInForce inForce;
+      queryZoneInForce(zone, utc, &inForce);
+      formatZoneLine(line, sizeof line, glbTimeZone.zone[zone], inForce.offsetSeconds);
       WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
     }
     const int local = findTimeZone(configEnvironment.localZoneAbbrev, &glbTimeZone);

@@ -4,14 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "commondata.h"
 #include "pm/types.h"
 
-// The list line of a zone, "ABBREV, H:MM, Name & Cities": hours and minutes of the offset
-// each keep the offset's sign ("ABC, -3:-30, ..."), a day's worth of offset wraps ("1:00" for
-// 25 hours).  Cut to the buffer.
-void formatZoneLine(char *line, size_t size, const TimeZoneEntry &zone);
+// The list line of a zone, "ABBREV, H:MM, Name & Cities", with the zone's offset in force
+// (seconds east of UTC): hours and minutes each keep the offset's sign ("ABC, -3:-30, ..."), a
+// day's worth of offset wraps ("1:00" for 25 hours).  Cut to the buffer.
+void formatZoneLine(char *line, size_t size, const TimeZoneEntry &zone, int64_t offsetSeconds);
 
 // Reloads configEnvironment from the profile entry "OptionData" of the program title; without
 // one the record stays as it is (reported, diagnostics only).
@@ -26,6 +27,7 @@ void setControlsFromOptions(HWND dialog);
 // Reads the controls into the record.  "TZ - Table" without a selected zone gives no local
 // zone ("Deactive").
 void readControlsIntoOptions(HWND dialog);
-// Fills the zone list from the checked source button: nothing, the TZ abbreviation, or every
-// zone of the table with the stored local zone selected.
+// Fills the zone list from the checked source button: nothing, the TZ abbreviation (the
+// system's abbreviation in force when it is made of letters), or every zone of the table with
+// its offset in force now and the stored local zone selected.
 void refillZoneList(HWND list);

@@ -78,9 +78,20 @@ void dropLineEndCr(char *piece, const std::string &text, size_t next) {
   }
 }
 
+// The first word after the ';' at `p` (the end of the Name & Cities text), blanks skipped.
+void readDatabaseName(const char *p, ZoneDatabaseName *name) {
+  *name = ZoneDatabaseName{};
+  if (*p != ';') return;
+  p = skipSpace(p + 1);
+  size_t length = 0;
+  while (p[length] != '\0' && !isScanSpace(p[length])) ++length;
+  name->tooLong = length >= sizeof name->text;
+  std::memcpy(name->text, p, std::min(length, sizeof name->text - 1));
+}
+
 }  // namespace
 
-int parseTimeZoneLine(const char *line, TimeZoneEntry *entry) {
+int parseTimeZoneLine(const char *line, TimeZoneEntry *entry, ZoneDatabaseName *name) {
   // The abbreviation: the first word, cut to its field, then at the first '='.
   const char *p = skipSpace(line);
   if (*p == '\0') return 0;
@@ -103,32 +114,36 @@ int parseTimeZoneLine(const char *line, TimeZoneEntry *entry) {
 
   // The "Name & Cities" text: everything up to the first ';', cut to its field.
   p = skipSpace(p);
-  const size_t textLength =
-      std::min(std::strcspn(p, ";"), static_cast<size_t>(TIMEZONE_NAME_CITIES_MAX));
+  const size_t textEnd = std::strcspn(p, ";");
+  const size_t textLength = std::min(textEnd, static_cast<size_t>(TIMEZONE_NAME_CITIES_MAX));
 
   entry->utcOffset = clampToInt32(hours * 60 + minutes);
   std::memcpy(entry->abbrev, abbrev, sizeof abbrev);
   entry->nameCities = strndup(p, textLength);  // kept without text when memory is lacking
+  if (name != nullptr) readDatabaseName(p + textEnd, name);
   return 1;
 }
 
-int loadTimeZoneTable(const char *fileName, TimeZoneTable *table) {
+int loadTimeZoneTable(const char *fileName, TimeZoneTable *table, TimeZoneNames *names) {
   table->count = 0;
+  if (names != nullptr) *names = TimeZoneNames{};
   std::string text;
   if (readBoundedFile(fileName, kFileLimit, &text) != BoundedFileStatus::Read) return 0;
-  loadTimeZoneText(text, table);
+  loadTimeZoneText(text, table, names);
   return 1;
 }
 
-void loadTimeZoneText(const std::string &text, TimeZoneTable *table) {
+void loadTimeZoneText(const std::string &text, TimeZoneTable *table, TimeZoneNames *names) {
   table->count = 0;
+  if (names != nullptr) *names = TimeZoneNames{};
   char piece[kPieceSize];
   for (size_t position = 0; nextTextPiece(text, &position, piece, sizeof piece);) {
     dropLineEndCr(piece, text, position);
     trimBlanks(piece);
     cutAtChar(piece, '#');
     if (piece[0] == '\0' || table->count >= TIMEZONE_MAX_ZONES) continue;
-    if (parseTimeZoneLine(piece, &table->zone[table->count + 1])) ++table->count;
+    ZoneDatabaseName *name = names != nullptr ? &names->zone[table->count + 1] : nullptr;
+    if (parseTimeZoneLine(piece, &table->zone[table->count + 1], name)) ++table->count;
   }
 }
 

@@ -1,14 +1,17 @@
 // The clock engine of the clock window: the one-second tick on the seconds field.
 #include "clockengine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "commondata.h"
+#include "configureinterface.h"
 #include "errorreport.h"
 #include "pm/dos.h"
 #include "programrc.h"
+#include "systemzone.h"
 #include "tamzel.h"
 #include "timetexts.h"
 
@@ -53,31 +56,70 @@ void setFieldText(HWND field, const char *text) {
   WinSetWindowText(field, text);
 }
 
-// Steps 1 and 2 of a refresh: the local zone's offset, or local time when there is none.
+bool showsTableZone(const ClockFaceData &face) { return face.zone > 0 && face.zone <= zoneCount(); }
+
+// Steps 1 and 2 of a refresh: without a local zone only local time can be shown.
 void takeLocalZone(ClockFaceData &face) {
-  int32_t local = findLocalZone();
-  if (local != 0) {
-    face.localOffset = glbTimeZone.zone[local].utcOffset;
-  } else {
-    face.zone = 0;
+  if (!localZoneKnown()) face.zone = 0;
+}
+
+// A table zone's offset in force at `utc`; its abbreviation in force goes to `label`, and the
+// engine's next change comes no later than the zone's.
+int64_t tableZoneAt(ClockFaceData &face, int32_t zone, int64_t utc, char *label, size_t size) {
+  ZoneInForce inForce;
+  queryZoneInForce(zone, utc, &inForce);
+  snprintf(label, size, "%s", inForce.abbrev);
+  face.nextChange = std::min(face.nextChange, inForce.nextChange);
+  return inForce.offsetSeconds;
+}
+
+// The offsets in force of the local and the shown zone at the moment `now`, their difference,
+// their abbreviations and when one of them changes next.
+void takeOffsetsInForce(ClockFaceData &face, const DATETIME &now) {
+  const ProgramSettings &settings = programSettings;
+  const int64_t utc = utcSecondsOf(now);
+  face.nextChange = INT64_MAX;
+  face.systemWest = now.timezone;
+  snprintf(face.localLabel, sizeof face.localLabel, "%.*s",
+           static_cast<int>(sizeof face.localLabel - 1), settings.nationalSettings.tzAbbrev);
+  int64_t localOffset = 0;
+  const int32_t local = findLocalZone();
+  if (settings.localZoneFromSystem) {
+    localOffset = systemZoneAt(utc, face.localLabel, sizeof face.localLabel);
+  } else if (local != 0) {
+    localOffset = tableZoneAt(face, local, utc, face.localLabel, sizeof face.localLabel);
+  }
+  face.zoneOffset = 0;
+  face.zoneLabel[0] = '\0';
+  if (showsTableZone(face)) {
+    face.zoneOffset =
+        tableZoneAt(face, face.zone, utc, face.zoneLabel, sizeof face.zoneLabel) - localOffset;
   }
 }
 
+// Whether an offset in force changed since they were taken: a table zone's change is due, or
+// the system's zone has another offset now.
+bool offsetChanged(const ClockFaceData &face, const DATETIME &now) {
+  return utcSecondsOf(now) >= face.nextChange ||
+         (programSettings.localZoneFromSystem && now.timezone != face.systemWest);
+}
+
 // Shows the time of the shown zone in the clock window's fields: the date when the day
-// changed, hours and minutes and the zone label when the minute changed (with the hourly beep
-// on a new hour), and the seconds.  The timer is set again for the next whole second, so that
-// the shown seconds follow the system clock without skipping one.
+// changed, hours and minutes and the zone label when the minute or an offset changed (with
+// the hourly beep on a new hour), and the seconds.  The timer is set again for the next whole
+// second, so that the shown seconds follow the system clock without skipping one.
+//
+// The hour that a change of offset brings is a full hour only when it shows minute 0: Berlin's
+// second 02:00 in October beeps, Lord Howe's jump from 01:59 to 02:30 does not.
 void tick(HWND engine, ClockFaceData &face) {
   DATETIME now{};
   DosGetDateTime(&now);
   const ProgramSettings &settings = programSettings;
   const NationalSettings &national = settings.nationalSettings;
-  const bool tableZone = face.zone > 0 && face.zone <= zoneCount();
-  int64_t offsetSeconds =
-      tableZone
-          ? (static_cast<int64_t>(glbTimeZone.zone[face.zone].utcOffset) - face.localOffset) * 60
-          : 0;
-  ZoneTime zone = zoneTimeOf(offsetSeconds, now.hours, now.minutes);
+  const bool tableZone = showsTableZone(face);
+  const bool changed = offsetChanged(face, now);
+  if (changed) takeOffsetsInForce(face, now);
+  ZoneTime zone = zoneTimeOf(face.zoneOffset, now.hours, now.minutes);
   HWND clock = WinQueryWindow(engine, QW_PARENT);
   int32_t day = now.day + zone.dayChange;
   char text[kFieldTextMax];
@@ -85,14 +127,15 @@ void tick(HWND engine, ClockFaceData &face) {
     formatDateButton(text, sizeof text, now, zone.dayChange);
     setFieldText(WinWindowFromID(clock, IDC_CLOCK_DATEBUTTON), text);
   }
-  if (zone.hour != face.lastHour || zone.minute != face.lastMinute) {
+  const bool newMinute = zone.hour != face.lastHour || zone.minute != face.lastMinute;
+  if (newMinute || changed) {
     formatTime(text, sizeof text, national, zone.hour, zone.minute);
     setFieldText(WinWindowFromID(clock, IDC_CLOCK_TIME), text);
-    formatZoneLabel(text, sizeof text, national,
-                    tableZone ? glbTimeZone.zone[face.zone].abbrev : nullptr,
-                    settings.showZoneAbbrev != 0, zone.hour);
+    formatZoneLabel(text, sizeof text, national, tableZone ? face.zoneLabel : nullptr,
+                    face.localLabel, settings.showZoneAbbrev != 0, zone.hour);
     setFieldText(WinWindowFromID(clock, IDC_CLOCK_ZONELABEL), text);
-    if (zone.hour != face.lastHour && settings.beepHourly) DosBeep(kHourlyBeepHz, kHourlyBeepMs);
+    const bool fullHour = changed ? newMinute && zone.minute == 0 : zone.hour != face.lastHour;
+    if (fullHour && settings.beepHourly) DosBeep(kHourlyBeepHz, kHourlyBeepMs);
   }
   formatSecondsField(text, sizeof text, national, tableZone, zone.hour, now.seconds);
   setFieldText(engine, text);
@@ -119,6 +162,9 @@ MRESULT initEngine(HWND engine) {
     }
   }
   takeLocalZone(*face);
+  DATETIME now{};
+  DosGetDateTime(&now);
+  takeOffsetsInForce(*face, now);
   invalidate(*face);
   return MRFROMLONG(0);
 }
@@ -128,13 +174,16 @@ MRESULT initEngine(HWND engine) {
 MRESULT refreshEngine(HWND engine, ClockFaceData &face) {
   takeLocalZone(face);
   HWND clock = WinQueryWindow(engine, QW_PARENT);
-  if (face.zone <= 0 || face.zone > zoneCount()) {
+  if (!showsTableZone(face)) {
     face.zone = 0;
     WinPostMsg(clock, UM_HELPERTEXT, MPVOID, MPFROMSHORT(1));
   } else {
     WinPostMsg(clock, UM_HELPERTEXT, MPFROMP(glbTimeZone.zone[face.zone].nameCities),
                MPFROMSHORT(0));
   }
+  DATETIME now{};
+  DosGetDateTime(&now);
+  takeOffsetsInForce(face, now);
   invalidate(face);
   // The time field shows the world map only behind a table zone: draw it anew even when its
   // text stays the same.
@@ -160,6 +209,8 @@ int32_t findLocalZone() {
   }
   return 0;
 }
+
+bool localZoneKnown() { return programSettings.localZoneFromSystem != 0 || findLocalZone() != 0; }
 
 BOOL installClockFace(HWND seconds) {
   PFNWP previous = WinSubclassWindow(seconds, clockFaceProc);

@@ -187,9 +187,7 @@ MRESULT destroy(HWND window, MPARAM mp1, MPARAM mp2) {
 void applyAcceptedSetup(HWND clock) {
   ProgramSettings &settings = programSettings;
   initGlobalCalendarEnv(settings.programDir);
-  configureFrame(&settings.beepHourly, &settings.suppressLogo, &settings.showZoneAbbrev,
-                 settings.nationalSettings.tzAbbrev, &settings.nationalSettings.tzOffset,
-                 &settings.showWorldMap);
+  takeFrameOptions(settings);
   for (HWND child = WinQueryWindow(clock, QW_TOP); child != NULLHANDLE;
        child = WinQueryWindow(child, QW_NEXT)) {
     WinPostMsg(child, UM_REFRESH, MPVOID, MPVOID);
@@ -217,7 +215,9 @@ MRESULT clockDialogProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
       WinPostMsg(zoneHelperOf(recordOf(window)), UM_MOUSEOVER, MPVOID, MPVOID);
       break;
     case PL_ALTERED: {
+      // The local zone is now the one of TZ, the system's, until the next accepted setup.
       queryNationalSettings(&programSettings.nationalSettings);
+      programSettings.localZoneFromSystem = 1;
       HWND engine = WinWindowFromID(window, IDC_CLOCK_SECONDS);
       if (engine == NULLHANDLE) {
         report(window, "Getting Clock Handle failed", kRefreshEngineLine);

@@ -202,6 +202,13 @@ void buildProgramDir(char *dir, size_t size, const char *programPath) {
   dir[length] = '\0';
 }
 
+void takeFrameOptions(ProgramSettings &settings) {
+  configureFrame(&settings.beepHourly, &settings.suppressLogo, &settings.showZoneAbbrev,
+                 settings.nationalSettings.tzAbbrev, &settings.nationalSettings.tzOffset,
+                 &settings.showWorldMap);
+  configureLocalZoneSource(&settings.localZoneFromSystem);
+}
+
 void printClockUsage() {
   for (const char *line : kUsageLines) printf("%s\n", line);
 }
@@ -265,9 +272,7 @@ int runTamzel(int argc, char *argv[]) {
   configureQuickSetupParam(argc, argv);
   if (!clockOptionsRead) return 0;
 
-  configureFrame(&settings.beepHourly, &settings.suppressLogo, &settings.showZoneAbbrev,
-                 settings.nationalSettings.tzAbbrev, &settings.nationalSettings.tzOffset,
-                 &settings.showWorldMap);
+  takeFrameOptions(settings);
   selectProgramLocale(settings.language);
 
   HAB hab = WinInitialize(0);

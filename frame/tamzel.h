@@ -8,16 +8,17 @@
 
 // The program-wide settings, one record for the life of the program.
 struct ProgramSettings {
-  char language[32];       // -glng: the C library locale; empty = the environment's
-  char territory[32];      // -gter: accepted, not used further
-  int32_t codepage;        // -acp: accepted, not used further
-  int32_t showZoneAbbrev;  // the zone label shows the local zone abbreviation (configureFrame)
-  int32_t showWorldMap;    // the world map behind the time of a table zone (configureFrame)
-  char initialZone[24];    // -ainit: zone shown when the clock window opens; part of its key
-  int32_t beepHourly;      // beep when the shown hour changes (configureFrame)
-  char programTitle[34];   // profile application name and window list title
-  char programDir[260];    // the program file's directory, ending with "/"
-  int32_t suppressLogo;    // 1 = no product information at start-up (configureFrame)
+  char language[32];            // -glng: the C library locale; empty = the environment's
+  char territory[32];           // -gter: accepted, not used further
+  int32_t codepage;             // -acp: accepted, not used further
+  int32_t showZoneAbbrev;       // the zone label shows the local zone abbreviation (configureFrame)
+  int32_t showWorldMap;         // the world map behind the time of a table zone (configureFrame)
+  char initialZone[24];         // -ainit: zone shown when the clock window opens; part of its key
+  int32_t beepHourly;           // beep when the shown hour changes (configureFrame)
+  char programTitle[34];        // profile application name and window list title
+  char programDir[260];         // the program file's directory, ending with "/"
+  int32_t suppressLogo;         // 1 = no product information at start-up (configureFrame)
+  int32_t localZoneFromSystem;  // the local zone is the system's own (configureLocalZoneSource)
   NationalSettings nationalSettings;  // its tzAbbrev also receives the local zone
 };
 
@@ -48,6 +49,10 @@ bool parseClockOptions(int argc, char *const argv[], ProgramSettings &settings);
 
 // The program's lines of the usage text.
 void printClockUsage();
+
+// Takes the options that the configuration library hands the clock (configureFrame and
+// configureLocalZoneSource), at start-up and after each accepted setup dialog.
+void takeFrameOptions(ProgramSettings &settings);
 
 // Start-up, the clock's run and shut-down; answers the exit code.
 int runTamzel(int argc, char *argv[]);

@@ -108,13 +108,14 @@ char *formatSecondsField(char *out, size_t size, const NationalSettings &nationa
 }
 
 char *formatZoneLabel(char *out, size_t size, const NationalSettings &national,
-                      const char *tableZoneAbbrev, bool showZoneAbbrev, int zoneHour) {
+                      const char *tableZoneAbbrev, const char *localZoneAbbrev, bool showZoneAbbrev,
+                      int zoneHour) {
   if (size == 0) return out;
   const char *text = "";
   if (tableZoneAbbrev != nullptr) {
     text = tableZoneAbbrev;
-  } else if (showZoneAbbrev && national.tzAbbrev[0] != '\0') {
-    text = national.tzAbbrev;
+  } else if (showZoneAbbrev && localZoneAbbrev[0] != '\0') {
+    text = localZoneAbbrev;
   } else if (national.iTime == 0) {
     text = noonText(national, zoneHour);
   }

@@ -37,10 +37,12 @@ char *formatSecondsField(char *out, size_t size, const NationalSettings &nationa
                          bool tableZoneShown, int zoneHour, int seconds);
 
 // The clock window's zone label: the shown table zone's abbreviation (tableZoneAbbrev, null
-// for local time); else the local zone abbreviation (tzAbbrev) when showZoneAbbrev is set and
-// it is not empty; else empty on the 24-hour clock; else the noon text of the zone hour.
+// for local time); else the local zone's abbreviation (localZoneAbbrev) when showZoneAbbrev
+// is set and it is not empty; else empty on the 24-hour clock; else the noon text of the zone
+// hour.
 char *formatZoneLabel(char *out, size_t size, const NationalSettings &national,
-                      const char *tableZoneAbbrev, bool showZoneAbbrev, int zoneHour);
+                      const char *tableZoneAbbrev, const char *localZoneAbbrev, bool showZoneAbbrev,
+                      int zoneHour);
 
 // The clock window's date button: abbreviated weekday and day of month ("Fri 29") of the date
 // `now` with its day shifted by dayChange (-1, 0 or 1: the shown zone's day change), normalised

@@ -24,9 +24,9 @@ int32_t zoneCount() {
   return count > TIMEZONE_MAX_ZONES ? TIMEZONE_MAX_ZONES : count;
 }
 
-// Zone items can be chosen only when the table holds the local zone: without it no table
+// Zone items can be chosen only when the local zone's offset is known: without it no table
 // zone's time can be worked out.
-USHORT zoneItemAttribute() { return findLocalZone() != 0 ? 0 : MIA_DISABLED; }
+USHORT zoneItemAttribute() { return localZoneKnown() ? 0 : MIA_DISABLED; }
 
 void appendZoneItems(HWND menu) {
   USHORT attribute = zoneItemAttribute();

@@ -61,8 +61,8 @@ TEST(FirstStartE2e, HelpAndSetupOpenAndATableZoneBecomesTheLocalZone) {
   if (!ProgramRun::available(&why)) GTEST_SKIP() << why;
   ProgramRun run("firststart-e2e");
   ASSERT_TRUE(run.ready());
-  // The local time is UTC; the clock shows the zone EST of the table.
-  ASSERT_TRUE(run.start({"-ainit", "EST"}, {"TZ=UTC0"}));
+  // The local time is UTC; the clock shows the zone JST of the table (no summer time).
+  ASSERT_TRUE(run.start({"-ainit", "JST"}, {"TZ=UTC0"}));
 
   ASSERT_TRUE(run.waitForWindow("^Tamzel - Setup$")) << "no setup dialog on a first start";
   auto opened = run.dumpWhen([](const Json &d) {
@@ -75,9 +75,9 @@ TEST(FirstStartE2e, HelpAndSetupOpenAndATableZoneBecomesTheLocalZone) {
   ASSERT_TRUE(panel.has_value());
   EXPECT_EQ((*panel)["text"].get<std::string>().rfind("The clock window", 0), 0u)
       << (*panel)["text"];
-  // Before: EST relative to the local UTC, five hours behind.
+  // Before: JST relative to the local UTC, nine hours ahead.
   ASSERT_TRUE(shownTime(*opened).has_value());
-  EXPECT_TRUE(showsZoneTime(*shownTime(*opened), -300)) << *shownTime(*opened);
+  EXPECT_TRUE(showsZoneTime(*shownTime(*opened), 540)) << *shownTime(*opened);
 
   // The user's part, as a user does it: a click on "TZ - Table" while the start-up helper still
   // shows, and once it has hidden a click on a line of the zone list, over the place of the
@@ -126,16 +126,17 @@ TEST(FirstStartE2e, HelpAndSetupOpenAndATableZoneBecomesTheLocalZone) {
                            [](const Json &d) { return !windowdump::topLevel(d, kSetup); }, 1))
       << "Enter did not accept";
 
-  // After: the setup dialog is gone and EST is shown relative to the chosen zone.
-  const int estFromZone = -300 - offset;
+  // After: the setup dialog is gone and JST is shown relative to the chosen zone, whose line
+  // gives its offset in force.
+  const int jstFromZone = 540 - offset;
   auto accepted = run.dumpWhen([&](const Json &d) {
     auto shown = shownTime(d);
-    return !windowdump::topLevel(d, kSetup) && shown && showsZoneTime(*shown, estFromZone);
+    return !windowdump::topLevel(d, kSetup) && shown && showsZoneTime(*shown, jstFromZone);
   });
   ASSERT_TRUE(accepted.has_value());
   EXPECT_FALSE(windowdump::topLevel(*accepted, kSetup).has_value()) << "the dialog stays open";
   ASSERT_TRUE(shownTime(*accepted).has_value());
-  EXPECT_TRUE(showsZoneTime(*shownTime(*accepted), estFromZone))
+  EXPECT_TRUE(showsZoneTime(*shownTime(*accepted), jstFromZone))
       << *shownTime(*accepted) << " for " << line;
 
   // The choice is in the profile once the program has ended.

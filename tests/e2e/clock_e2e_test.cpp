@@ -68,10 +68,11 @@ class ClockOnXvfb : public ::testing::Test {
   }
 
   // Starts the program with more variables in its environment and waits until its clock window
-  // is on the screen.
+  // is on the screen.  The program's TZ is `timeZone` ("TZ=...").
   void start(const std::vector<std::string> &options = {},
-             const std::vector<std::string> &moreEnvironment = {}) {
-    std::vector<std::string> env{kTimeZone};
+             const std::vector<std::string> &moreEnvironment = {},
+             const std::string &timeZone = kTimeZone) {
+    std::vector<std::string> env{timeZone};
     env.insert(env.end(), moreEnvironment.begin(), moreEnvironment.end());
     ASSERT_TRUE(run_->start(options, env));
     ASSERT_TRUE(run_->waitForWindow("^Tamzel$")) << "the clock window did not appear";
@@ -157,6 +158,16 @@ class ClockOnXvfb : public ::testing::Test {
     localtime_r(&t, &local);
     char text[64];
     strftime(text, sizeof text, format, &local);
+    return text;
+  }
+
+  // UTC plus `minutesEast` of now, formatted.
+  static std::string utcNow(const char *format, int minutesEast) {
+    time_t t = time(nullptr) + minutesEast * 60;
+    struct tm shifted {};
+    gmtime_r(&t, &shifted);
+    char text[64];
+    strftime(text, sizeof text, format, &shifted);
     return text;
   }
 
@@ -278,23 +289,24 @@ TEST_F(ClockOnXvfb, ButtonTwoOpensTheMenuAndCloseEndsTheProgramKeepingItsPlace) 
 }
 
 TEST_F(ClockOnXvfb, TheZoneButtonsMenuSwitchesTheZoneAndTheHelperShowsItsNameAndCities) {
-  // EST's place in the table and its text.
+  // JST's place in the table and its text: Japan has no summer time, so its time is UTC plus
+  // nine hours on any day the test runs.
   std::ifstream table(run_->folder() / "timezone.ttx");
   std::string line, cities;
-  int estIndex = 0;
+  int zoneIndex = 0;
   for (int zone = 0; std::getline(table, line);) {
     std::string code = line.substr(0, line.find('#'));
     std::istringstream words(code);
     std::string abbrev, offset;
     if (!(words >> abbrev >> offset)) continue;
     ++zone;
-    if (abbrev == "EST") {
-      estIndex = zone;
+    if (abbrev == "JST") {
+      zoneIndex = zone;
       std::getline(words >> std::ws, cities);
       break;
     }
   }
-  ASSERT_GT(estIndex, 0);
+  ASSERT_GT(zoneIndex, 0);
   start();
   auto button = control(IDC_CLOCK_ZONEBUTTON);
   ASSERT_TRUE(button);
@@ -302,16 +314,16 @@ TEST_F(ClockOnXvfb, TheZoneButtonsMenuSwitchesTheZoneAndTheHelperShowsItsNameAnd
   std::optional<Json> menu;
   ASSERT_TRUE(e2e::waitUntil([&] { return (menu = openMenu()).has_value(); }));
   EXPECT_EQ((*menu)["id"], ID_ZONEMENU);
-  // "~LOCAL" is highlighted: EST lies that many items further down.  The pointer goes out of
+  // "~LOCAL" is highlighted: JST lies that many items further down.  The pointer goes out of
   // the menu's way first, so that it highlights no item itself.
   ASSERT_TRUE(xdotool({"mousemove", std::to_string(run_->display().width() - 1), "0"}));
-  for (int i = 0; i < estIndex; ++i) ASSERT_TRUE(xdotool({"key", "Down"}));
+  for (int i = 0; i < zoneIndex; ++i) ASSERT_TRUE(xdotool({"key", "Down"}));
   ASSERT_TRUE(xdotool({"key", "Return"}));
 
-  ASSERT_TRUE(e2e::waitUntil([&] { return text(IDC_CLOCK_ZONELABEL) == "EST"; }))
+  ASSERT_TRUE(e2e::waitUntil([&] { return text(IDC_CLOCK_ZONELABEL) == "JST"; }))
       << text(IDC_CLOCK_ZONELABEL);
   const std::string time = text(IDC_CLOCK_TIME);
-  EXPECT_TRUE(time == now(" %H:%M", 6 * 60) || time == now(" %H:%M", 6 * 60 + 1)) << time;
+  EXPECT_TRUE(time == utcNow(" %H:%M", 9 * 60) || time == utcNow(" %H:%M", 9 * 60 - 1)) << time;
   auto helper = windowdump::findWindow(*run_->dump(), ID_ZONEHELPER, "WC_FRAME");
   ASSERT_TRUE(helper);
   EXPECT_EQ((*helper)["visible"], true);
@@ -330,6 +342,26 @@ TEST_F(ClockOnXvfb, AFixedTimeUnderFaketimeGivesTheDateButtonText) {
   EXPECT_EQ(text(IDC_CLOCK_ZONELABEL), "EST");
   const std::string time = text(IDC_CLOCK_TIME);
   EXPECT_TRUE(time == " 21:30" || time == " 21:31") << time;
+}
+
+// A summer morning in Berlin, with the system's zone database behind TZ and the shipped table:
+// Tokyo is seven hours ahead, not the eight of standard time, and the local label is CEST.
+TEST_F(ClockOnXvfb, InBerlinsSummerTokyoShowsItsRightTime) {
+  if (!ProgramRun::haveFakeTime()) GTEST_SKIP() << "libfaketime is needed";
+  if (!ProgramRun::fakeTimeWorks())
+    GTEST_SKIP() << "libfaketime and clang's AddressSanitizer do not mix";
+  start({"-ainit", "JST"}, ProgramRun::fakeTime("2027-07-02 08:00:00"), "TZ=Europe/Berlin");
+  EXPECT_EQ(text(IDC_CLOCK_ZONELABEL), "JST");
+  EXPECT_EQ(text(IDC_CLOCK_DATEBUTTON), "Fri 02");
+  std::string time = text(IDC_CLOCK_TIME);
+  EXPECT_TRUE(time == " 15:00" || time == " 15:01") << time;
+
+  // Berlin itself, as a named zone of the table: its summer time and its summer label.
+  run_->process().stop();
+  start({"-ainit", "CET"}, ProgramRun::fakeTime("2027-07-02 08:00:00"), "TZ=Europe/Berlin");
+  EXPECT_EQ(text(IDC_CLOCK_ZONELABEL), "CEST");
+  time = text(IDC_CLOCK_TIME);
+  EXPECT_TRUE(time == " 08:00" || time == " 08:01") << time;
 }
 
 }  // namespace

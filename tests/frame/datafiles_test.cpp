@@ -1,4 +1,5 @@
 // The shipped default data files: the time zone table and the alarm messages.
+#include <date/tz.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "commondata.h"
 #include "timezone.h"
+#include "zonedatabase.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ class ShippedTimeZoneTable : public ::testing::Test {
  protected:
   void SetUp() override {
     memset(&table_, 0, sizeof table_);
-    ASSERT_EQ(loadTimeZoneTable(dataFile("timezone.ttx").c_str(), &table_), 1);
+    ASSERT_EQ(loadTimeZoneTable(dataFile("timezone.ttx").c_str(), &table_, &names_), 1);
   }
   // The program keeps its zone texts for its life; the test's table frees them.
   void TearDown() override {
@@ -31,10 +33,11 @@ class ShippedTimeZoneTable : public ::testing::Test {
     }
   }
   TimeZoneTable table_;
+  TimeZoneNames names_;
 };
 
 TEST_F(ShippedTimeZoneTable, EveryZoneLineIsReadAndRoomIsLeft) {
-  EXPECT_EQ(table_.count, 61);  // every zone line of the file, two places left for the user
+  EXPECT_EQ(table_.count, 62);  // every zone line of the file, a place left for the user
   EXPECT_LE(table_.count, TIMEZONE_MAX_ZONES);
 }
 
@@ -43,7 +46,7 @@ TEST_F(ShippedTimeZoneTable, AbbreviationsAreUniqueShortAndNamed) {
   for (int i = 1; i <= table_.count; ++i) {
     const TimeZoneEntry &zone = table_.zone[i];
     EXPECT_TRUE(seen.insert(zone.abbrev).second) << "twice: " << zone.abbrev;
-    EXPECT_GE(strlen(zone.abbrev), 3u) << zone.abbrev;
+    EXPECT_GE(strlen(zone.abbrev), 2u) << zone.abbrev;
     EXPECT_LE(strlen(zone.abbrev), 5u) << zone.abbrev;  // fits the clock's zone label
     ASSERT_NE(zone.nameCities, nullptr) << zone.abbrev;
     EXPECT_GT(strlen(zone.nameCities), 10u) << zone.abbrev;
@@ -53,18 +56,85 @@ TEST_F(ShippedTimeZoneTable, AbbreviationsAreUniqueShortAndNamed) {
   }
 }
 
-TEST_F(ShippedTimeZoneTable, KnownZonesHaveTheirOffsets) {
-  const std::map<std::string, int> known = {
-      {"UTC", 0},    {"GMT", 0},    {"CET", 60},   {"CEST", 120}, {"EET", 120},
-      {"MSK", 180},  {"IRST", 210}, {"IST", 330},  {"NPT", 345},  {"BJT", 480},
-      {"JST", 540},  {"ACST", 570}, {"AEST", 600}, {"NZDT", 780}, {"NST", -210},
-      {"NDT", -150}, {"AST", -240}, {"EST", -300}, {"EDT", -240}, {"CST", -360},
-      {"CDT", -300}, {"MST", -420}, {"PST", -480}, {"PDT", -420}, {"HST", -600},
+// Each zone's standard offset, and the database zone of those with summer time.
+TEST_F(ShippedTimeZoneTable, KnownZonesHaveTheirOffsetsAndDatabaseZones) {
+  struct Known {
+    const char *abbrev;
+    int offset;
+    const char *name;  // "" for a zone without summer time
   };
-  for (const auto &[abbrev, offset] : known) {
-    int number = findTimeZone(abbrev.c_str(), &table_);
-    ASSERT_NE(number, 0) << abbrev;
-    EXPECT_EQ(table_.zone[number].utcOffset, offset) << abbrev;
+  const Known known[] = {
+      {"UTC", 0, ""},
+      {"UK", 0, "Europe/London"},
+      {"CET", 60, "Europe/Berlin"},
+      {"EET", 120, "Europe/Athens"},
+      {"MSK", 180, ""},
+      {"IRST", 210, ""},
+      {"IST", 330, ""},
+      {"NPT", 345, ""},
+      {"BJT", 480, ""},
+      {"JST", 540, ""},
+      {"ACST", 570, ""},
+      {"SA", 570, "Australia/Adelaide"},
+      {"AEST", 600, ""},
+      {"NSW", 600, "Australia/Sydney"},
+      {"LHT", 630, "Australia/Lord_Howe"},
+      {"NZ", 720, "Pacific/Auckland"},
+      {"CHAT", 765, "Pacific/Chatham"},
+      {"LINT", 840, ""},
+      {"BRT", -180, ""},
+      {"CL", -240, "America/Santiago"},
+      {"NST", -210, "America/St_Johns"},
+      {"EST", -300, "America/New_York"},
+      {"CST", -360, "America/Chicago"},
+      {"MST", -420, "America/Denver"},
+      {"PST", -480, "America/Los_Angeles"},
+      {"HST", -600, ""},
+  };
+  for (const Known &k : known) {
+    int number = findTimeZone(k.abbrev, &table_);
+    ASSERT_NE(number, 0) << k.abbrev;
+    EXPECT_EQ(table_.zone[number].utcOffset, k.offset) << k.abbrev;
+    EXPECT_STREQ(names_.zone[number].text, k.name) << k.abbrev;
+  }
+}
+
+// Every named zone is one of the system's database whose standard offset is the written one,
+// and the table offers each offset in use at two moments half a year apart.
+TEST_F(ShippedTimeZoneTable, NamedZonesAreInTheDatabaseAndEveryOffsetInUseIsThere) {
+  const int64_t january = 1799798400, july = 1814486400;  // 2027-01-13 and 2027-07-02, UTC
+  std::set<int> offered[2];
+  for (int i = 1; i <= table_.count; ++i) {
+    const ZoneDatabaseName &name = names_.zone[i];
+    const int written = table_.zone[i].utcOffset * 60;
+    if (name.text[0] == '\0') {
+      offered[0].insert(written);
+      offered[1].insert(written);
+      continue;
+    }
+    EXPECT_FALSE(name.tooLong) << name.text;
+    DatabaseZoneState winter{}, summer{};
+    ASSERT_TRUE(lookUpDatabaseZone(name.text, january, &winter)) << name.text;
+    ASSERT_TRUE(lookUpDatabaseZone(name.text, july, &summer)) << name.text;
+    EXPECT_TRUE(written == winter.offsetSeconds || written == summer.offsetSeconds)
+        << name.text << ": the standard offset is written";
+    offered[0].insert(winter.offsetSeconds);
+    offered[1].insert(summer.offsetSeconds);
+  }
+  // The offsets that the database's zones (all but the "Etc/" ones of no place) have then.
+  for (int season = 0; season < 2; ++season) {
+    std::map<int, std::string> inUse;
+    for (const date::time_zone &zone : date::get_tzdb().zones) {
+      if (zone.name().rfind("Etc/", 0) == 0) continue;
+      const int64_t moment = season == 0 ? january : july;
+      const auto info = zone.get_info(date::sys_seconds{std::chrono::seconds{moment}});
+      inUse.emplace(static_cast<int>(info.offset.count()), zone.name());
+    }
+    for (const auto &[offset, example] : inUse) {
+      EXPECT_EQ(offered[season].count(offset), 1u)
+          << "offset " << offset / 60 << " minutes (" << example << ") missing in "
+          << (season ? "July" : "January");
+    }
   }
 }
 

@@ -167,7 +167,7 @@ TEST(SecondsField, ShowsSecondsOrTheNoonText) {
 
 struct ZoneLabelCase {
   uint8_t iTime;
-  const char *tzAbbrev;
+  const char *localAbbrev;
   const char *tableZone;
   bool showZoneAbbrev;
   int zoneHour;
@@ -187,9 +187,9 @@ TEST(ZoneLabel, PrefersTableZoneThenLocalAbbreviationThenNoonText) {
   };
   for (const ZoneLabelCase &c : cases) {
     NationalSettings settings = national(c.iTime, ":", 0, "/");
-    snprintf(settings.tzAbbrev, sizeof settings.tzAbbrev, "%s", c.tzAbbrev);
     char text[24];
-    formatZoneLabel(text, sizeof text, settings, c.tableZone, c.showZoneAbbrev, c.zoneHour);
+    formatZoneLabel(text, sizeof text, settings, c.tableZone, c.localAbbrev, c.showZoneAbbrev,
+                    c.zoneHour);
     EXPECT_STREQ(text, c.expected) << (c.tableZone ? c.tableZone : "local") << " iTime "
                                    << int(c.iTime) << " show " << c.showZoneAbbrev;
   }

@@ -68,6 +68,26 @@ int main(int argc, char **argv) {
   bind(cf, "configureFrame");
   bind(cf, "showProductInfoDialog");
   bind(cf, "showConfigureDialog");
+  void (*localZoneSourceByName)(int32_t *) =
+      (void (*)(int32_t *))bind(cf, "configureLocalZoneSource");
+  if (localZoneSourceByName != NULL) {
+    int32_t fromSystem = -1;
+    environment->localZoneSource = LOCAL_ZONE_TZ;
+    localZoneSourceByName(&fromSystem);
+    if (fromSystem != 1) {
+      fprintf(stderr, "configureLocalZoneSource does not see configEnvironment of libtamzelcd\n");
+      ++failures;
+    }
+  }
+  int32_t (*zoneInForceByName)(int32_t, int64_t, ZoneInForce *) =
+      (int32_t(*)(int32_t, int64_t, ZoneInForce *))bind(cf, "queryZoneInForce");
+  if (zoneInForceByName != NULL) {
+    ZoneInForce inForce;
+    if (zoneInForceByName(1, 0, &inForce) != 0 || inForce.nextChange != 0) {
+      fprintf(stderr, "queryZoneInForce answers for a zone of an empty table\n");
+      ++failures;
+    }
+  }
   if (configureCalendarByName != NULL) {
     int32_t dayOfYear = -1;
     environment->dayOfYearEveryDay = 7;
