@@ -163,6 +163,34 @@ TEST_F(SetupDialogTest, EachSourceFillsTheListAndTheTableSelectsTheStoredZone) {
   EXPECT_EQ(selectedAgain, 1);
 }
 
+// On a summer day the named zones list the offset in force, and the TZ line the system's
+// abbreviation in force; Accept still stores the table's and the TZ variable's abbreviation.
+TEST_F(SetupDialogTest, NamedZonesListTheirOffsetInForceAndTheTzLineItsAbbreviation) {
+  tamzeltest::TzVariable::set("CET-1CEST,M3.5.0,M10.5.0/3");
+  tzset();
+  folder_.write("timezone.ttx",
+                "CET 1:00 Berlin; Europe/Berlin\n"
+                "EST -5:00 New York; America/New_York\n"
+                "NST -3:-30 Newfoundland; America/St_Johns\n"
+                "IST 5:30 India\n");
+  install(tableRecord("CET"));
+  PmClockSet(int64_t{1814486400} * 1000);  // 2027-07-02 00:00 UTC
+  std::vector<std::string> table, tz;
+  const uint32_t result = run({[&] {
+    settle();
+    table = listLines();
+    click(kTzVariable);
+    settle();
+    tz = listLines();
+    PmInjectKey(VK_NEWLINE, 0, 0);
+  }});
+  EXPECT_EQ(result, static_cast<uint32_t>(DID_OK));
+  EXPECT_EQ(table, (std::vector<std::string>{"CET, 2:00, Berlin", "EST, -4:00, New York",
+                                             "NST, -2:-30, Newfoundland", "IST, 5:30, India"}));
+  EXPECT_EQ(tz, std::vector<std::string>{"CEST"});
+  EXPECT_STREQ(storedRecord().localZoneAbbrev, "CET");
+}
+
 TEST_F(SetupDialogTest, AcceptStoresTheControlsAndTheVersion) {
   ConfigEnvironment record = tableRecord("CET");
   record.reserved48[5] = 7;  // carried through unchanged

@@ -240,6 +240,10 @@ TEST_P(ConfigureFrame, HandsOverTheOptionsAndTheLocalZone) {
   EXPECT_EQ(std::string(abbrev), c.expectedAbbrev);
   EXPECT_EQ(offset, c.expectedOffset);
   EXPECT_EQ(showZoneAbbrev, c.expectedShowZoneAbbrev);
+  // Only "TZ Environ. Var." makes the local zone the system's own.
+  int32_t fromSystem = -1;
+  configureLocalZoneSource(&fromSystem);
+  EXPECT_EQ(fromSystem, c.localZoneSource == LOCAL_ZONE_TZ ? 1 : 0);
   TzVariable::unset();
 }
 
@@ -260,6 +264,66 @@ INSTANTIATE_TEST_SUITE_P(
                     FrameCase{"TableEmpty", LOCAL_ZONE_TABLE, "", "EST5", nullptr, "", 0, 0},
                     FrameCase{"OutOfRange", 7, "CET", "EST5", nullptr, "", 0, 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A zone's offset in force on 2 July 2027: a named zone's from the database, with its
+// abbreviation when that is made of letters; every other zone's as written, with no change to
+// come.  Each name the database does not know is reported once, with diagnostics on.
+TEST_F(ConfigureTest, ZonesInForceComeFromTheDatabaseOrKeepTheirWrittenOffset) {
+  const std::string longName(300, 'N');
+  testFolder().write("timezone.ttx",
+                     "CET 1:00 Berlin; Europe/Berlin\n"
+                     "CL -4:00 Chile; America/Santiago\n"
+                     "IST 5:30 India\n"
+                     "BAD 2:00 Misspelt; Europe/Berlim\n"
+                     "ESC 3:00 Path; ../../../etc/localtime\n"
+                     "ABS 3:00 Path; /usr/share/zoneinfo/Asia/Tokyo\n"
+                     "LONG 4:00 Long; " +
+                         longName +
+                         "\n"
+                         "TWO 1:00 Berlin; Europe/Berlin; more\n");
+  testFolder().write("tamzel.err", "");
+  ArgumentVector diagnostics({"-gdiag"});
+  ASSERT_EQ(installConfigurationSubsystem(kTitle), 0);
+  configureConfigurationParam(kTitle, diagnostics.argc(), diagnostics.argv());
+  const int64_t july = 1814486400;
+  const struct {
+    int32_t zone;
+    int64_t offset;
+    const char *abbrev;
+    int64_t nextChange;
+  } cases[] = {
+      {1, 7200, "CEST", 1824944400}, {2, -14400, "CL", 1820116800}, {3, 19800, "IST", INT64_MAX},
+      {4, 7200, "BAD", INT64_MAX},   {5, 10800, "ESC", INT64_MAX},  {6, 10800, "ABS", INT64_MAX},
+      {7, 14400, "LONG", INT64_MAX}, {8, 3600, "TWO", INT64_MAX},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.abbrev);
+      ZoneInForce inForce;
+      ASSERT_EQ(queryZoneInForce(c.zone, july, &inForce), 1);
+      EXPECT_EQ(inForce.offsetSeconds, c.offset);
+      EXPECT_STREQ(inForce.abbrev, c.abbrev);
+      EXPECT_EQ(inForce.nextChange, c.nextChange);
+    }
+  }
+  for (int32_t outside : {0, 9, -1, TIMEZONE_MAX_ZONES + 1}) {
+    ZoneInForce inForce;
+    std::memset(&inForce, 0x5a, sizeof inForce);
+    EXPECT_EQ(queryZoneInForce(outside, july, &inForce), 0) << outside;
+    EXPECT_EQ(inForce.offsetSeconds, 0) << outside;
+    EXPECT_EQ(inForce.nextChange, 0) << outside;
+  }
+  const std::string reports = testFolder().read("tamzel.err");
+  for (const char *zone : {"BAD", "ESC", "ABS", "LONG", "TWO"}) {
+    const std::string report = std::string("Zone ") + zone + ": the zone database has no zone";
+    const size_t first = reports.find(report);
+    EXPECT_NE(first, std::string::npos) << zone << " is not reported";
+    EXPECT_EQ(reports.find(report, first + 1), std::string::npos) << zone << " reported twice";
+  }
+  EXPECT_EQ(reports.find("Zone CET"), std::string::npos);
+  ArgumentVector quiet({"-gdiag-"});
+  configureConfigurationParam(kTitle, quiet.argc(), quiet.argv());
+}
 
 TEST_F(ConfigureTest, ConfigureCalendarHandsOverTheDayOfYearOption) {
   ASSERT_EQ(installConfigurationSubsystem(kTitle), 0);

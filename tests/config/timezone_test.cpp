@@ -224,4 +224,72 @@ TEST(FindTimeZone, AnswersTheFirstExactMatch) {
   EXPECT_EQ(findTimeZone("EST", &table), 0);
 }
 
+// ---- Zone database names ----
+
+struct NameCase {
+  std::string line;
+  std::string nameCities;
+  std::string name;  // as read; only a name that passes the zone database's check is used
+  bool tooLong;
+};
+
+void PrintTo(const NameCase &c, std::ostream *out) { *out << caseText(c.line); }
+
+class ZoneDatabaseNameOfALine : public testing::TestWithParam<NameCase> {};
+
+TEST_P(ZoneDatabaseNameOfALine, IsTheFirstWordAfterTheSemicolon) {
+  const NameCase &c = GetParam();
+  TimeZoneEntry entry{};
+  ZoneDatabaseName name{};
+  ASSERT_EQ(parseTimeZoneLine(c.line.c_str(), &entry, &name), 1);
+  EXPECT_EQ(std::string(entry.nameCities), c.nameCities) << "the text still ends at the ';'";
+  EXPECT_EQ(entry.utcOffset, 60);
+  EXPECT_EQ(std::string(name.text), c.name);
+  EXPECT_EQ(name.tooLong, c.tooLong);
+  std::free(entry.nameCities);
+}
+
+const std::string kLongName(300, 'N');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ZoneDatabaseNameOfALine,
+    testing::Values(
+        NameCase{"CET 1:00 Central European Time - Berlin; Europe/Berlin",
+                 "Central European Time - Berlin", "Europe/Berlin", false},
+        NameCase{"CET 1:00 Berlin;   Europe/Berlin  \t", "Berlin", "Europe/Berlin", false},
+        NameCase{"CET 1:00 Berlin;Europe/Berlin and a remark", "Berlin", "Europe/Berlin", false},
+        NameCase{"CET 1:00 Berlin", "Berlin", "", false},
+        NameCase{"CET 1:00 Berlin;", "Berlin", "", false},
+        NameCase{"CET 1:00 Berlin;   ", "Berlin", "", false},
+        NameCase{"CET 1:00 ; Europe/Berlin", "", "Europe/Berlin", false},
+        // A second ';' stays in the name's word, which names no zone then.
+        NameCase{"CET 1:00 Berlin; Europe/Berlin; more", "Berlin", "Europe/Berlin;", false},
+        NameCase{"CET 1:00 Berlin;; Europe/Berlin", "Berlin", ";", false},
+        // The ';' that counts ends the Name & Cities text, not one in the abbreviation.
+        NameCase{"C;T 1:00 Berlin; Europe/Berlin", "Berlin", "Europe/Berlin", false},
+        NameCase{"CET 1:00 " + kLongText + "; Europe/Berlin", kLongText.substr(0, 259),
+                 "Europe/Berlin", false},
+        // Too long for its field: kept cut, and marked, so that it names no zone.
+        NameCase{"CET 1:00 Berlin; " + kLongName, "Berlin", kLongName.substr(0, 63), true},
+        NameCase{"CET 1:00 Berlin; " + std::string(63, 'N'), "Berlin", std::string(63, 'N'),
+                 false}));
+
+TEST_F(LoadTimeZoneTable, NamesGoToTheirZonesNumbers) {
+  testFolder().write("zones.ttx",
+                     "AAA 1:00 First; Europe/Berlin\nnot a zone; Asia/Tokyo\n"
+                     "BBB 2:00 Second\nCCC 3:00 Third ;Europe/Moscow # comment\n");
+  TimeZoneNames names;
+  std::memset(&names, 0x5a, sizeof names);  // emptied by the reader
+  ASSERT_EQ(loadTimeZoneTable("zones.ttx", &table, &names), 1);
+  ASSERT_EQ(table.count, 3);
+  EXPECT_STREQ(names.zone[1].text, "Europe/Berlin");
+  EXPECT_STREQ(names.zone[2].text, "");
+  EXPECT_STREQ(names.zone[3].text, "Europe/Moscow");
+  EXPECT_FALSE(names.zone[3].tooLong);
+  for (int number = 4; number < TIMEZONE_TABLE_PLACES; ++number) {
+    EXPECT_STREQ(names.zone[number].text, "") << number;
+  }
+  expectZone(3, "CCC", 180, "Third ");
+}
+
 }  // namespace
