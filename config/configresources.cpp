@@ -145,6 +145,8 @@ const PMDLGITEM kSetupItems[] = {
      62, 13, kLabelLook, nullptr, 0},
     {1, WC_STATIC, IDC_SETUP_OTHER, kGroupBox | WS_GROUP, "Other Options", 94, 4, 62, 24,
      kGroupLook, nullptr, 0},
+    {1, WC_STATIC, IDC_SETUP_SUMMERNOTE, WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP | DT_WORDBREAK,
+     "Named zones follow summer time", 97, 5, 58, 17, kLabelLook, nullptr, 0},
     {1, WC_BUTTON, DID_OK, kButton | WS_GROUP | BS_DEFAULT, "Accept", 218, 143, 48, 14,
      kProductButton, nullptr, 0},
     {1, WC_BUTTON, DID_CANCEL, kButton, "Cancel", 269, 143, 50, 14, kProductButton, nullptr, 0},

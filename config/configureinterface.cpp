@@ -14,6 +14,7 @@
 #include "errorreport.h"
 #include "national.h"
 #include "optionscan.h"
+#include "pm/dos.h"
 #include "pm/profile.h"
 #include "systemzone.h"
 #include "timezone.h"
@@ -74,6 +75,24 @@ void resetApplication(const char *title) {
 // The zone database names of glbTimeZone's zones, and which unknown ones were reported.
 TimeZoneNames zoneDatabaseNames;
 bool unknownNameReported[TIMEZONE_TABLE_PLACES];
+
+// The zone database's library, loaded at the first lookup; null when it cannot be loaded
+// (reported once).
+ZoneOfDatabaseLookUp zoneDatabase() {
+  static const ZoneOfDatabaseLookUp lookUp = [] {
+    char failed[64] = {};
+    HMODULE module = NULLHANDLE;
+    PFN entry = nullptr;
+    if (DosLoadModule(failed, sizeof failed, "TAMZELTZ", &module) != NO_ERROR ||
+        DosQueryProcAddr(module, 0, "lookUpZoneOfDatabase", &entry) != NO_ERROR) {
+      reportInternalError(NULLHANDLE, "The zone database library could not be loaded", kModule,
+                          __LINE__);
+      return static_cast<ZoneOfDatabaseLookUp>(nullptr);
+    }
+    return reinterpret_cast<ZoneOfDatabaseLookUp>(reinterpret_cast<void (*)()>(entry));
+  }();
+  return lookUp;
+}
 
 void reportUnknownName(int32_t zone) {
   if (unknownNameReported[zone]) return;
@@ -172,15 +191,17 @@ int32_t queryZoneInForce(int32_t zone, int64_t utcSeconds, ZoneInForce *inForce)
   inForce->nextChange = INT64_MAX;
   const ZoneDatabaseName &name = zoneDatabaseNames.zone[zone];
   if (name.text[0] == '\0') return 1;
-  DatabaseZoneState state;
-  if (name.tooLong || !lookUpDatabaseZone(name.text, utcSeconds, &state)) {
+  const ZoneOfDatabaseLookUp lookUp = name.tooLong ? nullptr : zoneDatabase();
+  int32_t offset = 0;
+  char abbrev[TIMEZONE_ABBREV_SIZE] = {};
+  int64_t nextChange = INT64_MAX;
+  if (lookUp == nullptr ||
+      !lookUp(name.text, utcSeconds, &offset, abbrev, sizeof abbrev, &nextChange)) {
     reportUnknownName(zone);
     return 1;
   }
-  inForce->offsetSeconds = state.offsetSeconds;
-  if (isLetterAbbrev(state.abbrev.c_str()) && state.abbrev.size() < sizeof inForce->abbrev) {
-    std::snprintf(inForce->abbrev, sizeof inForce->abbrev, "%s", state.abbrev.c_str());
-  }
-  inForce->nextChange = state.nextChange;
+  inForce->offsetSeconds = offset;
+  if (isLetterAbbrev(abbrev)) std::memcpy(inForce->abbrev, abbrev, sizeof abbrev);
+  inForce->nextChange = nextChange;
   return 1;
 }

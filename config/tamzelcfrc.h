@@ -46,6 +46,7 @@
 #define IDC_SETUP_ALARM 550
 #define IDC_SETUP_EDITMESSAGES 552 /* also its command: the alarm messages in the editor */
 #define IDC_SETUP_OTHER 580
+#define IDC_SETUP_SUMMERNOTE 581 /* says that zones named after the zone database follow summer time */
 #define IDC_SETUP_TOP 590
 #define IDC_SETUP_BOTTOM 591
 #define IDC_SETUP_LEFT 592

@@ -162,3 +162,17 @@ bool lookUpDatabaseZone(const char *name, int64_t utcSeconds, DatabaseZoneState 
     return false;
   }
 }
+
+int32_t lookUpZoneOfDatabase(const char *name, int64_t utcSeconds, int32_t *offsetSeconds,
+                             char *abbrev, uint32_t abbrevSize, int64_t *nextChange) {
+  DatabaseZoneState state;
+  if (!lookUpDatabaseZone(name, utcSeconds, &state)) return 0;
+  *offsetSeconds = state.offsetSeconds;
+  *nextChange = state.nextChange;
+  if (abbrevSize > 0) {
+    const bool fits = state.abbrev.size() < abbrevSize;
+    std::memcpy(abbrev, state.abbrev.c_str(), fits ? state.abbrev.size() + 1 : 1);
+    if (!fits) abbrev[0] = '\0';
+  }
+  return 1;
+}

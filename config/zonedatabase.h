@@ -1,6 +1,8 @@
 // The system's zone database (/usr/share/zoneinfo, kept up to date by the tzdata package),
 // read through the date/tz library: the offset in force of a named zone at an instant, the
-// abbreviation the database gives it and the instant of its next change.
+// abbreviation the database gives it and the instant of its next change.  It is the library
+// libtamzeltz, which the configuration library loads when it first needs it; its one export
+// is lookUpZoneOfDatabase.
 //
 // No name reaches the library unchecked: a name is a relative path of plain words, its file
 // must lie inside the database folder once every link is followed, be a regular file of at
@@ -44,3 +46,11 @@ bool isUsableZoneFile(const char *folder, const char *name);
 // does not know it or cannot be read; then `state` is left alone.  Each name is checked and
 // loaded once; later lookups of it only ask the loaded zone.
 bool lookUpDatabaseZone(const char *name, int64_t utcSeconds, DatabaseZoneState *state);
+
+// lookUpDatabaseZone with plain arguments, the export of libtamzeltz: answers 1 and fills the
+// offset, the abbreviation (empty when it does not fit `abbrevSize` bytes) and the next change,
+// or answers 0 and fills nothing.
+extern "C" __attribute__((visibility("default"))) int32_t lookUpZoneOfDatabase(
+    const char *name, int64_t utcSeconds, int32_t *offsetSeconds, char *abbrev, uint32_t abbrevSize,
+    int64_t *nextChange);
+using ZoneOfDatabaseLookUp = decltype(&lookUpZoneOfDatabase);

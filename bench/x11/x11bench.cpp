@@ -1,7 +1,7 @@
 // Compares the cost of a small clock window on the X11 backend with xclock: CPU time and
-// wake-ups per minute while it shows a one-second timer, resident memory, and the time from
-// start to the first window mapped.  Both programs run one after the other on the same
-// private Xvfb.
+// wake-ups per minute while it shows a one-second timer, resident and private dirty memory, and
+// the time from start to the first window mapped.  Both programs run one after the other on the
+// same private Xvfb.
 //   x11bench [--seconds N] [--digital] [--program PATH [ARGS...]]
 // By default the program is e2eapp --clock beside this bench (build/bin/e2eapp); --digital
 // compares with xclock's digital face (xclock -digital -update 1) instead of its analog one.
@@ -32,6 +32,7 @@ struct Figures {
   double cpuMsPerMinute = 0;
   double wakeupsPerMinute = 0;  // voluntary context switches of all threads
   long rssKb = 0;
+  long privateDirtyKb = 0;  // the pages of its own that it wrote: heap, stacks, data
 };
 
 struct Sample {
@@ -58,11 +59,12 @@ Sample sample(pid_t pid) {
   return s;
 }
 
-long residentKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+// A "Key: N kB" line of a /proc file of the process.
+long procKb(pid_t pid, const char *file, const std::string &key) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/" + file);
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
   }
   return 0;
 }
@@ -98,7 +100,8 @@ bool measure(e2e::VirtualDisplay &display, const std::vector<std::string> &argv,
   const Sample first = sample(process.pid());
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   const Sample last = sample(process.pid());
-  figures.rssKb = residentKb(process.pid());
+  figures.rssKb = procKb(process.pid(), "status", "VmRSS:");
+  figures.privateDirtyKb = procKb(process.pid(), "smaps_rollup", "Private_Dirty:");
   const double scale = 60.0 / seconds;
   figures.cpuMsPerMinute = (last.cpuMs - first.cpuMs) * scale;
   figures.wakeupsPerMinute = (last.wakeups - first.wakeups) * scale;
@@ -152,6 +155,9 @@ int main(int argc, char **argv) {
               theirs.wakeupsPerMinute, ratio(ours.wakeupsPerMinute, theirs.wakeupsPerMinute));
   std::printf("%-24s %12ld %12ld %10.2f\n", "resident memory kB", ours.rssKb, theirs.rssKb,
               ratio(static_cast<double>(ours.rssKb), static_cast<double>(theirs.rssKb)));
+  std::printf(
+      "%-24s %12ld %12ld %10.2f\n", "private dirty kB", ours.privateDirtyKb, theirs.privateDirtyKb,
+      ratio(static_cast<double>(ours.privateDirtyKb), static_cast<double>(theirs.privateDirtyKb)));
   std::printf("%-24s %12.1f %12.1f %10.2f\n", "start to first map ms", ours.startMs, theirs.startMs,
               ratio(ours.startMs, theirs.startMs));
   return 0;
