@@ -1,7 +1,8 @@
 // The calendar window's month change: the whole redraw of a month with six rows, with its six
 // calls of the REXX week-number function (the shipped "weeknum.trx"), and the parts the time
 // goes to: one call of the function, the drawing of the window's controls without painting,
-// the painting, a month change with the C library's week numbers, and a day change.
+// the painting, a month change with the C library's week numbers, and a day change; and one
+// run of the shipped agenda macro ("runagend.trx") over a small "agenda.txt".
 //
 //   build/bin/bench_calendar
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string>
 
 #include "calendarinstallation.h"
 #include "calendarrexx.h"
@@ -30,8 +32,7 @@ constexpr int kJune = 6;
 
 void setArm(int position) {
   WinSendDlgItemMsg(g_calendar, IDC_CAL_SLIDER, SLM_SETSLIDERINFO,
-                    MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE),
-                    MPFROMLONG(position));
+                    MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_INCREMENTVALUE), MPFROMLONG(position));
 }
 
 // The whole month change as the user sees it: the month drawn and painted.
@@ -81,6 +82,22 @@ void weekNumberCall(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(callWeekNumberMacro(day, 0));
 }
 
+// One run of the agenda for a day with an entry, from the file as the calendar's menu runs it.
+void agendaCall(benchmark::State &state) {
+  struct tm day {};
+  day.tm_year = 97;
+  day.tm_mon = 2;
+  day.tm_mday = 1;
+  day.tm_hour = 12;
+  mktime(&day);
+  std::string said;
+  for (auto _ : state) {
+    said.clear();
+    benchmark::DoNotOptimize(runAgenda(day, &said));
+  }
+  if (said != "Dentist at 10:30\n") state.SkipWithError("the agenda said something else");
+}
+
 // A day change: the marker moves, the statistics change, the grid stays.
 void dayChange(benchmark::State &state) {
   setArm(kMarch);
@@ -88,8 +105,7 @@ void dayChange(benchmark::State &state) {
   int index = 10;
   for (auto _ : state) {
     index = index == 10 ? 20 : 10;
-    WinSendMsg(WinWindowFromID(g_calendar, IDC_CAL_DAY + index), WM_BUTTON1DBLCLK, MPVOID,
-               MPVOID);
+    WinSendMsg(WinWindowFromID(g_calendar, IDC_CAL_DAY + index), WM_BUTTON1DBLCLK, MPVOID, MPVOID);
     WinUpdateWindow(g_calendar);
   }
 }
@@ -99,6 +115,7 @@ BENCHMARK(monthChangePosix)->Unit(benchmark::kMicrosecond);
 BENCHMARK(monthChangeUnpainted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(monthChangePainting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(weekNumberCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(agendaCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(dayChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -106,8 +123,11 @@ BENCHMARK(dayChange)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv) {
   const tamzeltest::PrivateFolder folder("bench");
   folder.enter();
-  std::filesystem::copy_file(std::filesystem::path(TAMZEL_SOURCE_DIR) / "data" / "weeknum.trx",
-                             folder.file("weeknum.trx"));
+  for (const char *macro : {"weeknum.trx", "runagend.trx"}) {
+    std::filesystem::copy_file(std::filesystem::path(TAMZEL_SOURCE_DIR) / "data" / macro,
+                               folder.file(macro));
+  }
+  folder.write("agenda.txt", "1997-03-01 Dentist at 10:30\n03-14 Anna's birthday\n");
   setenv("TAMZEL_BACKEND", "headless", 0);
   setenv("TAMZEL_SCALE", "1", 1);
   g_hab = WinInitialize(0);
