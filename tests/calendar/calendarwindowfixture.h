@@ -92,7 +92,8 @@ class CalendarWindowTest : public testing::Test {
       std::string line;
       for (int column = 0; column < 7; ++column) {
         const ULONG id = IDC_CAL_DAY + 7 * row + column;
-        line += (column ? " " : "") + (visible(window, id) ? text(window, id) : std::string("."));
+        if (column > 0) line += ' ';
+        line += visible(window, id) ? text(window, id) : std::string(".");
       }
       rows.push_back(line);
     }
