@@ -41,6 +41,9 @@ constexpr int kLastMonthPosition = 12;
 constexpr ULONG kFirstControl = ID_CALENDARWINDOW;
 constexpr ULONG kLastControl = IDC_CAL_YEARDAYCELL + kGridCells - 1;
 
+// The calendar windows with their instance data; they all live on the clock window's thread.
+int openCalendars = 0;
+
 struct CalendarInstance {
   struct tm shownDate;
   struct tm selectedDate;
@@ -431,6 +434,7 @@ MRESULT create(HWND window, MPARAM mp1, MPARAM mp2) {
   instance->locale = calendarLocale();
   findControls(window, *instance);
   WinSetWindowPtr(carrier, QWL_USER, instance);
+  ++openCalendars;
   clearHolidays(&instance->holidays);
   loadLegalHolidays(&instance->holidays);
 
@@ -469,6 +473,8 @@ void destroy(HWND window) {
   releaseHolidays(&instance->holidays);
   if (instance->locale != static_cast<locale_t>(nullptr)) freelocale(instance->locale);
   std::free(instance);
+  // The macros run only for open calendars: the last one lets their process go.
+  if (--openCalendars == 0) endMacroRuns();
 }
 
 }  // namespace

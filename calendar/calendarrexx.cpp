@@ -1,8 +1,8 @@
-// The calendar's REXX programs on the interpreter's calls (rexxinterpreter).
+// The calendar's REXX programs on the calls into the macro worker (rexxclient).
 #include "calendarrexx.h"
 
 #include "errorreport.h"
-#include "rexxinterpreter.h"
+#include "rexxclient.h"
 
 namespace {
 
@@ -27,9 +27,8 @@ int callWeekNumberMacro(const struct tm &date, int sundayFirst) {
   arguments.values[1] = date.tm_yday;
   arguments.values[2] = sundayFirst;
   arguments.values[3] = date.tm_year + 1900L;
-  char result[kWeekNumberResultSize];
   const RexxOutcome outcome =
-      callRexxMacro(kWeekNumberFunction, arguments, result, sizeof result, kWeekNumberLimitMs);
+      callRexxMacro(kWeekNumberFunction, arguments, kWeekNumberResultSize, kWeekNumberLimitMs);
   if (outcome.code < 0) return outcome.code;
   if (outcome.code > 0) return -outcome.code;  // the interpreter refused the call
   switch (outcome.number) {
@@ -48,10 +47,11 @@ int runAgenda(const struct tm &date, std::string *said) {
   arguments.values[0] = date.tm_mday;
   arguments.values[1] = date.tm_mon;
   arguments.values[2] = date.tm_year + 1900L;
-  char result[kAgendaResultSize];
   const RexxOutcome outcome =
-      runRexxFile(kAgendaFile, arguments, result, sizeof result, kAgendaLimitMs, said);
+      runRexxFile(kAgendaFile, arguments, kAgendaResultSize, kAgendaLimitMs, said);
   if (outcome.code < 0) return outcome.code;
   if (outcome.code > 0) return -outcome.code;
   return outcome.number == RexxNumber::Whole16 ? outcome.value : 0;
 }
+
+void endMacroRuns() { endRexxWorker(); }

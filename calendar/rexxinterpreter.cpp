@@ -1,11 +1,9 @@
-// The calls into Regina: the macro space in storage, program files from the current folder,
-// the time limit through the interpreter's halt flag, and result texts read as whole numbers.
-// Regina is loaded with the first program run, not with the program: the clock shows no
-// calendar most of the time, and would otherwise carry the interpreter all along.
+// The worker's calls into Regina: the macro space in storage, program files from the current
+// folder, and the time limit through the interpreter's halt flag.  The worker runs one program
+// at a time on its one thread.
 #define INCL_REXXSAA
 #include "rexxinterpreter.h"
 
-#include <dlfcn.h>
 #include <pthread.h>
 #include <rexxsaa.h>
 #include <sys/stat.h>
@@ -22,119 +20,13 @@
 #include <memory>
 #include <mutex>
 
-#include "boundedfile.h"
-#include "pm/entrypoints.h"
+#include "rexxnumber.h"
 
 namespace {
 
-constexpr size_t kMacroFileLimit = 1 << 20;
 constexpr size_t kOutputLimit = 64 << 10;
 // A program that catches the halt condition is halted again this often after its limit.
 constexpr long kHaltRepeatMs = 100;
-
-// ---- The interpreter's library ----
-
-// The Regina calls the calendar makes.
-struct Regina {
-  decltype(&RexxStart) start = nullptr;
-  decltype(&RexxFreeMemory) freeMemory = nullptr;
-  decltype(&RexxSetHalt) setHalt = nullptr;
-  decltype(&RexxRegisterExitExe) registerExit = nullptr;
-};
-
-// The library, loaded at the first run and kept; null when it cannot be loaded.  Its symbols
-// are global, as when linked, for the external function packages that Regina loads itself.
-const Regina *regina() {
-  static const Regina *loaded = []() -> const Regina * {
-    void *library = dlopen("libregina.so.3", RTLD_NOW | RTLD_GLOBAL);
-    if (library == nullptr) return nullptr;
-    static Regina calls;
-    const PMENTRYPOINT entries[] = {
-        {"RexxStart", reinterpret_cast<void **>(&calls.start)},
-        {"RexxFreeMemory", reinterpret_cast<void **>(&calls.freeMemory)},
-        {"RexxSetHalt", reinterpret_cast<void **>(&calls.setHalt)},
-        {"RexxRegisterExitExe", reinterpret_cast<void **>(&calls.registerExit)},
-    };
-    if (!PmBindEntryPoints(library, entries, sizeof entries / sizeof entries[0])) {
-      dlclose(library);
-      return nullptr;
-    }
-    return &calls;
-  }();
-  return loaded;
-}
-
-// ---- Whole numbers ----
-
-bool isRexxBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-RexxNumber readRexxWholeNumber(const char *text, size_t length, int *value) {
-  size_t at = 0;
-  size_t end = length;
-  while (at < end && isRexxBlank(text[at])) ++at;
-  while (end > at && isRexxBlank(text[end - 1])) --end;
-  if (at == end) return RexxNumber::Empty;
-
-  bool negative = false;
-  if (text[at] == '+' || text[at] == '-') {
-    negative = text[at] == '-';
-    ++at;
-    while (at < end && isRexxBlank(text[at])) ++at;
-  }
-  // The significant digits of the mantissa, without leading zeros, and the power of ten that
-  // scales them.
-  std::string digits;
-  long scale = 0;
-  bool anyDigit = false;
-  for (; at < end && isDigit(text[at]); ++at) {
-    anyDigit = true;
-    if (!digits.empty() || text[at] != '0') digits += text[at];
-  }
-  if (at < end && text[at] == '.') {
-    for (++at; at < end && isDigit(text[at]); ++at) {
-      anyDigit = true;
-      if (!digits.empty() || text[at] != '0') digits += text[at];
-      if (!digits.empty()) --scale;
-    }
-  }
-  if (!anyDigit) return RexxNumber::NotWhole16;
-  if (at < end && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    bool negativeExponent = false;
-    if (at < end && (text[at] == '+' || text[at] == '-')) negativeExponent = text[at++] == '-';
-    if (at == end || !isDigit(text[at])) return RexxNumber::NotWhole16;
-    long exponent = 0;
-    for (; at < end && isDigit(text[at]); ++at) {
-      if (exponent < 1000000000L) exponent = exponent * 10 + (text[at] - '0');
-    }
-    scale += negativeExponent ? -exponent : exponent;
-  }
-  if (at != end) return RexxNumber::NotWhole16;
-
-  // Trailing zeros of a fraction make no fraction: 53.00 is the whole number 53.
-  while (scale < 0 && !digits.empty() && digits.back() == '0') {
-    digits.pop_back();
-    ++scale;
-  }
-  if (digits.empty()) {
-    *value = 0;
-    return RexxNumber::Whole16;
-  }
-  if (scale < 0) return RexxNumber::NotWhole16;
-  if (static_cast<long>(digits.size()) + scale > 5) return RexxNumber::NotWhole16;
-  long magnitude = 0;
-  for (char digit : digits) magnitude = magnitude * 10 + (digit - '0');
-  for (long i = 0; i < scale; ++i) magnitude *= 10;
-  const long signedValue = negative ? -magnitude : magnitude;
-  if (signedValue < -32768 || signedValue > 32767) return RexxNumber::NotWhole16;
-  *value = static_cast<int>(signedValue);
-  return RexxNumber::Whole16;
-}
-
-namespace {
 
 // ---- The time limit ----
 //
@@ -149,8 +41,7 @@ thread_local volatile sig_atomic_t programRunning = 0;
 
 void onTimeLimit(int) {
   const int savedErrno = errno;
-  // A program runs only on a loaded interpreter.
-  if (programRunning) regina()->setHalt(getpid(), static_cast<LONG>(syscall(SYS_gettid)));
+  if (programRunning) RexxSetHalt(getpid(), static_cast<LONG>(syscall(SYS_gettid)));
   errno = savedErrno;
 }
 
@@ -217,7 +108,7 @@ class LimitTimer {
 thread_local LimitTimer limitTimer;
 
 // Regina sets up handlers of its own for SIGTERM, SIGINT and SIGHUP when a thread first calls
-// it, which would keep the clock from ending on those signals.  Every call into the
+// it, which would keep the worker from ending on those signals.  Every call into the
 // interpreter puts the program's own handlers back afterwards.
 class InterpreterCall {
  public:
@@ -246,20 +137,13 @@ struct Macro {
   Macro(const Macro &) = delete;
   Macro &operator=(const Macro &) = delete;
   ~Macro() {
-    if (image.strptr != nullptr) regina()->freeMemory(image.strptr);
+    if (image.strptr != nullptr) RexxFreeMemory(image.strptr);
   }
 };
 
-std::mutex macroLock;
-std::map<std::string, std::shared_ptr<Macro>> &macroSpace() {
-  static auto *space = new std::map<std::string, std::shared_ptr<Macro>>;
+std::map<std::string, std::unique_ptr<Macro>> &macroSpace() {
+  static auto *space = new std::map<std::string, std::unique_ptr<Macro>>;
   return *space;
-}
-
-std::shared_ptr<Macro> findMacro(const char *name) {
-  std::lock_guard<std::mutex> hold(macroLock);
-  auto found = macroSpace().find(name);
-  return found != macroSpace().end() ? found->second : nullptr;
 }
 
 bool isRegularFile(const char *path) {
@@ -269,16 +153,20 @@ bool isRegularFile(const char *path) {
 
 // ---- Running ----
 
-// The collected output of the program file that runs on this thread, if any.
-thread_local std::string *programOutput = nullptr;
+// Where the lines of the program file that runs on this thread go, if anywhere, and how much of
+// the bound they have taken.
+thread_local const RexxLineSink *programSaid = nullptr;
+thread_local size_t saidBytes = 0;
 
 void appendOutput(const RXSTRING &line) {
-  if (programOutput == nullptr || line.strptr == nullptr) return;
-  const size_t room = kOutputLimit - std::min(kOutputLimit, programOutput->size());
+  if (programSaid == nullptr || line.strptr == nullptr) return;
+  const size_t room = kOutputLimit - std::min(kOutputLimit, saidBytes);
   const size_t length = std::min<size_t>(line.strlength, room > 0 ? room - 1 : 0);
   if (length == 0) return;
-  programOutput->append(line.strptr, length);
-  programOutput->push_back('\n');
+  std::string text(line.strptr, length);
+  text.push_back('\n');
+  saidBytes += text.size();
+  (*programSaid)(text);
 }
 
 LONG APIENTRY onProgramIo(LONG function, LONG subfunction, PEXIT parameters) {
@@ -310,9 +198,8 @@ constexpr char kIoExitName[] = "tamzelcalendario";
 // Regina keeps exit handlers per thread.
 bool registerIoExit() {
   thread_local const bool registered = [] {
-    if (regina() == nullptr) return false;
     InterpreterCall call;
-    const APIRET rc = regina()->registerExit(kIoExitName, onProgramIo, nullptr);
+    const APIRET rc = RexxRegisterExitExe(kIoExitName, onProgramIo, nullptr);
     return rc == RXEXIT_OK || rc == RXEXIT_DUP;
   }();
   return registered;
@@ -335,9 +222,6 @@ void formatArguments(const RexxArguments &arguments, ArgumentTexts *texts) {
 // One RexxStart under the time limit; the result is read and its storage released here.
 RexxOutcome start(const char *programName, PRXSTRING instore, const RexxArguments &arguments,
                   PRXSYSEXIT exits, char *buffer, size_t size, unsigned limitMs) {
-  // Without the interpreter no program can start: "Failure during initialization".
-  const Regina *rexx = regina();
-  if (rexx == nullptr) return RexxOutcome{kRexxProgramNotFound, RexxNumber::Empty, 0};
   ArgumentTexts texts;
   formatArguments(arguments, &texts);
   RXSTRING result;
@@ -350,73 +234,54 @@ RexxOutcome start(const char *programName, PRXSTRING instore, const RexxArgument
     InterpreterCall call;
     programRunning = 1;
     limitTimer.arm(limitMs);
-    outcome.code =
-        static_cast<int>(rexx->start(arguments.count, texts.strings, programName, instore, nullptr,
-                                     RXFUNCTION, exits, &returnCode, &result));
+    outcome.code = static_cast<int>(RexxStart(arguments.count, texts.strings, programName, instore,
+                                              nullptr, RXFUNCTION, exits, &returnCode, &result));
     limitTimer.disarm();
   }
   if (result.strptr != nullptr) {
     outcome.number = readRexxWholeNumber(result.strptr, result.strlength, &outcome.value);
-    if (result.strptr != buffer) rexx->freeMemory(result.strptr);
+    if (result.strptr != buffer) RexxFreeMemory(result.strptr);
   }
   return outcome;
 }
 
 }  // namespace
 
-bool addRexxMacro(const char *name, const char *file) {
-  std::string source;
-  if (name == nullptr || file == nullptr ||
-      readBoundedFile(file, kMacroFileLimit, &source) != BoundedFileStatus::Read) {
-    return false;
-  }
-  std::lock_guard<std::mutex> hold(macroLock);
-  std::shared_ptr<Macro> &slot = macroSpace()[name];
-  if (slot == nullptr || slot->source != source) {
-    auto macro = std::make_shared<Macro>();
-    macro->source = std::move(source);
-    slot = std::move(macro);
-  }
-  return true;
+void keepRexxProgram(const std::string &name, const std::string &source) {
+  std::unique_ptr<Macro> &slot = macroSpace()[name];
+  if (slot != nullptr && slot->source == source) return;
+  slot = std::make_unique<Macro>();
+  slot->source = source;
 }
 
-RexxOutcome callRexxMacro(const char *name, const RexxArguments &arguments, char *buffer,
-                          size_t size, unsigned limitMs) {
-  const std::shared_ptr<Macro> macro = name != nullptr ? findMacro(name) : nullptr;
-  if (macro == nullptr) return RexxOutcome{kRexxProgramNotFound, RexxNumber::Empty, 0};
-
+RexxOutcome runKeptRexxProgram(const std::string &name, const RexxArguments &arguments,
+                               char *buffer, size_t size, unsigned limitMs) {
+  const auto found = macroSpace().find(name);
+  if (found == macroSpace().end()) return RexxOutcome{kRexxProgramNotFound, RexxNumber::Empty, 0};
+  Macro &macro = *found->second;
   RXSTRING instore[2];
-  instore[0].strptr = macro->source.data();
-  instore[0].strlength = static_cast<ULONG>(macro->source.size());
-  {
-    std::lock_guard<std::mutex> hold(macroLock);
-    instore[1] = macro->image;
-  }
-  const bool tokenising = instore[1].strptr == nullptr;
-  RexxOutcome outcome = start(name, instore, arguments, nullptr, buffer, size, limitMs);
-  if (tokenising && instore[1].strptr != nullptr) {
-    std::lock_guard<std::mutex> hold(macroLock);
-    if (macro->image.strptr == nullptr) {
-      macro->image = instore[1];
-    } else {
-      regina()->freeMemory(instore[1].strptr);  // another thread kept its image first
-    }
-  }
+  instore[0].strptr = macro.source.data();
+  instore[0].strlength = static_cast<ULONG>(macro.source.size());
+  instore[1] = macro.image;
+  const RexxOutcome outcome =
+      start(name.c_str(), instore, arguments, nullptr, buffer, size, limitMs);
+  if (macro.image.strptr == nullptr) macro.image = instore[1];
   return outcome;
 }
 
-RexxOutcome runRexxFile(const char *file, const RexxArguments &arguments, char *buffer, size_t size,
-                        unsigned limitMs, std::string *output) {
+RexxOutcome runRexxProgramFile(const char *file, const RexxArguments &arguments, char *buffer,
+                               size_t size, unsigned limitMs, const RexxLineSink &said) {
   if (file == nullptr) return RexxOutcome{kRexxProgramNotFound, RexxNumber::Empty, 0};
   const std::string path = std::strchr(file, '/') != nullptr ? file : std::string("./") + file;
   if (!isRegularFile(path.c_str())) {
     return RexxOutcome{kRexxProgramNotFound, RexxNumber::Empty, 0};
   }
   RXSYSEXIT exits[2] = {{const_cast<char *>(kIoExitName), RXSIO}, {nullptr, RXENDLST}};
-  const bool captured = output != nullptr && registerIoExit();
-  programOutput = captured ? output : nullptr;
+  const bool captured = said && registerIoExit();
+  programSaid = captured ? &said : nullptr;
+  saidBytes = 0;
   RexxOutcome outcome =
       start(path.c_str(), nullptr, arguments, captured ? exits : nullptr, buffer, size, limitMs);
-  programOutput = nullptr;
+  programSaid = nullptr;
   return outcome;
 }

@@ -234,16 +234,48 @@ TEST_F(CalendarWindow, WeekNumbersComeFromTheShippedMacro) {
   EXPECT_FALSE(visible(window, IDC_CAL_WEEKNUMBER + 5));
 }
 
-TEST_F(CalendarWindow, AWeekNumberMacroThatNeverReturnsLeavesAUsableWindow) {
-  testFolder().write("weeknum.trx", "do forever; end");
+// A week-number macro that never returns, one that catches every halt and one that recurses
+// until its stack or memory runs out: each row shows the failure, the window opens and changes
+// its month within the limits of its calls, and a mended macro numbers the next month.
+struct FailingMacro {
+  const char *name;
+  const char *source;
+  const char *week;
+};
+
+void PrintTo(const FailingMacro &c, std::ostream *out) { *out << c.name; }
+
+class FailingWeekNumbers : public CalendarWindow,
+                           public testing::WithParamInterface<FailingMacro> {};
+
+TEST_P(FailingWeekNumbers, LeaveAUsableWindow) {
+  testFolder().write("weeknum.trx", GetParam().source);
   posixWeekNumbers = 0;
   const auto began = std::chrono::steady_clock::now();
   const HWND window = open();
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
-  for (int row = 0; row < 5; ++row) EXPECT_EQ(text(window, IDC_CAL_WEEKNUMBER + row), "-4");
+  for (int row = 0; row < 5; ++row) {
+    EXPECT_EQ(text(window, IDC_CAL_WEEKNUMBER + row), GetParam().week);
+  }
   moveArm(window, 4);
   EXPECT_EQ(text(window, IDC_CAL_TITLE), "April 1996");
+  testFolder().write("weeknum.trx", "return 7");
+  open();
+  moveArm(window, 5);
+  EXPECT_EQ(text(window, IDC_CAL_TITLE), "May 1996");
+  EXPECT_EQ(text(window, IDC_CAL_WEEKNUMBER), "7");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Macros, FailingWeekNumbers,
+    testing::Values(FailingMacro{"NeverReturns", "do forever; end", "-4"},
+                    FailingMacro{"CatchesEveryHalt",
+                                 "signal on halt; do forever; nop; end\n"
+                                 "halt: signal on halt; do forever; nop; end",
+                                 "-4"},
+                    FailingMacro{"RecursesWithoutEnd",
+                                 "call deep; return 1\ndeep: procedure; call deep; return", "-5"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 MRESULT menuAttribute(HWND window, USHORT id) {
   const SmartWinData *data = static_cast<SmartWinData *>(WinQueryWindowPtr(window, QWL_USER));
@@ -281,6 +313,33 @@ TEST_F(CalendarWindow, AFailingAgendaIsReported) {
   WinSendMsg(window, WM_COMMAND, MPFROMSHORT(IDM_CAL_AGENDA), MPFROM2SHORT(CMDSRC_MENU, 0));
   EXPECT_NE(testFolder().read("tamzel.err").find("module calendar line 333Could'nt run Agenda."),
             std::string::npos);
+}
+
+// An agenda that catches every halt is stopped at its limit, with the failure reported and the
+// interpreter's message shown, and the next agenda runs.
+TEST_F(CalendarWindow, AnAgendaThatCatchesEveryHaltIsStoppedAndTheNextOneRuns) {
+  testFolder().write("runagend.trx",
+                     "say 'Looking'\n"
+                     "signal on halt; do forever; nop; end\n"
+                     "halt: signal on halt; do forever; nop; end");
+  agendaAvailable = 1;
+  setDiagnostics(1);
+  std::filesystem::remove(testFolder().file("tamzel.err"));
+  const HWND window = open();
+  PmSetMessageBoxAnswer(MBID_OK);
+  const auto began = std::chrono::steady_clock::now();
+  WinSendMsg(window, WM_COMMAND, MPFROMSHORT(IDM_CAL_AGENDA), MPFROM2SHORT(CMDSRC_MENU, 0));
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(6));
+  EXPECT_NE(testFolder().read("tamzel.err").find("Could'nt run Agenda."), std::string::npos);
+  char caption[100] = "", said[400] = "";
+  ASSERT_TRUE(PmQueryLastMessageBox(caption, sizeof caption, said, sizeof said));
+  EXPECT_EQ(std::string(said).rfind("Looking\nError 4 running", 0), 0u) << said;
+  EXPECT_NE(std::string(said).find("Program interrupted"), std::string::npos) << said;
+
+  testFolder().write("runagend.trx", "say 'Dentist'; return 0");
+  WinSendMsg(window, WM_COMMAND, MPFROMSHORT(IDM_CAL_AGENDA), MPFROM2SHORT(CMDSRC_MENU, 0));
+  ASSERT_TRUE(PmQueryLastMessageBox(caption, sizeof caption, said, sizeof said));
+  EXPECT_STREQ(said, "Dentist");
 }
 
 TEST_F(CalendarWindow, CloseDestroysTheWindowAndKeepsItsPosition) {

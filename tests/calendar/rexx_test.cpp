@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "calendarfixture.h"
 #include "calendarrexx.h"
 #include "errorreport.h"
-#include "rexxinterpreter.h"
+#include "rexxclient.h"
+#include "rexxnumber.h"
 
 namespace {
 
@@ -129,12 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RexxPrograms, AHaltedRunLeavesTheNextRunAlone) {
-  EXPECT_EQ(weekNumberOf("do forever; end", dateOf(2024, 5, 5), 0), kRexxProgramHalted);
-  EXPECT_EQ(weekNumberOf("return 18", dateOf(2024, 5, 5), 0), 18);
-  EXPECT_EQ(callWeekNumberMacro(dateOf(2024, 5, 5), 0), 18);
+  // The halt comes between short clauses, and in the middle of long ones (which take about as
+  // long as the halt's repeat).
+  for (const char *program :
+       {"do forever; end", "x = copies('ab', 2e7); do forever; x = reverse(x); end"}) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(weekNumberOf(program, dateOf(2024, 5, 5), 0), kRexxProgramHalted);
+    EXPECT_EQ(weekNumberOf("return 18", dateOf(2024, 5, 5), 0), 18);
+    EXPECT_EQ(callWeekNumberMacro(dateOf(2024, 5, 5), 0), 18);
+  }
 }
 
-TEST_F(RexxPrograms, EachThreadHasItsOwnTimeLimit) {
+TEST_F(RexxPrograms, ACallFromAnotherThreadHasTheTimeLimitToo) {
   testFolder().write("weeknum.trx", "do forever; end");
   addWeekNumberMacro();
   int halted = 0;
@@ -161,9 +169,7 @@ TEST_F(RexxPrograms, AMacroThatCannotBeAddedIsReportedAndTheEarlierOneStays) {
 }
 
 TEST_F(RexxPrograms, AMacroNeverAddedIsNotFound) {
-  char result[136];
-  EXPECT_EQ(callRexxMacro("neveradded", RexxArguments{}, result, sizeof result, 100).code,
-            kRexxProgramNotFound);
+  EXPECT_EQ(callRexxMacro("neveradded", RexxArguments{}, 136, 100).code, kRexxProgramNotFound);
 }
 
 TEST_F(RexxPrograms, AFifoIsNoMacroFile) {
@@ -213,6 +219,103 @@ INSTANTIATE_TEST_SUITE_P(
                     AgendaCase{"SyntaxError", "say 'never'; x = (", -36, "Error 36 running"},
                     AgendaCase{"NeverReturns", "do forever; end", kRexxProgramHalted, ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Macros that would freeze or crash the program that ran them: each ends in a failed call
+// within its time limit, nothing of it reaches the program's standard output or error, and the
+// next call works.
+struct HostileCase {
+  const char *name;
+  const char *source;
+  int result;
+};
+
+void PrintTo(const HostileCase &c, std::ostream *out) { *out << c.name; }
+
+// Runs `call` with the program's standard output and error captured, and answers what the two
+// received.
+template <typename Call>
+std::string printedWhile(Call call) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  call();
+  std::string printed = testing::internal::GetCapturedStdout();
+  printed += testing::internal::GetCapturedStderr();
+  return printed;
+}
+
+constexpr char kCatchesEveryHalt[] =
+    "signal on halt\n"
+    "do forever; nop; end\n"
+    "halt: signal on halt\n"
+    "do forever; nop; end\n";
+constexpr char kRecursesWithoutEnd[] =
+    "call deep 1\n"
+    "return 1\n"
+    "deep: procedure\n"
+    "  call deep arg(1) + 1\n"
+    "  return\n";
+
+// Each hostile program as the week-number function and as the agenda.
+enum class Macro { WeekNumber, Agenda };
+
+void PrintTo(Macro macro, std::ostream *out) {
+  *out << (macro == Macro::WeekNumber ? "weeknum" : "agenda");
+}
+
+class HostileMacros : public RexxPrograms,
+                      public testing::WithParamInterface<std::tuple<Macro, HostileCase>> {
+ protected:
+  static int run(Macro macro, const std::string &source, std::string *said) {
+    return macro == Macro::WeekNumber ? weekNumberOf(source, dateOf(2024, 5, 5), 0)
+                                      : agendaOf(source, dateOf(2024, 5, 5), said);
+  }
+};
+
+TEST_P(HostileMacros, FailWithinTheLimitAndTheNextCallWorks) {
+  const Macro macro = std::get<0>(GetParam());
+  const HostileCase &hostile = std::get<1>(GetParam());
+  const unsigned limitMs = macro == Macro::WeekNumber ? kWeekNumberLimitMs : kAgendaLimitMs;
+  std::string said;
+  int result = 0;
+  const auto began = std::chrono::steady_clock::now();
+  const std::string printed = printedWhile([&] { result = run(macro, hostile.source, &said); });
+  EXPECT_LT(std::chrono::steady_clock::now() - began,
+            std::chrono::milliseconds(limitMs) + std::chrono::milliseconds(1500));
+  EXPECT_EQ(result, hostile.result);
+  EXPECT_LE(said.size(), (64u << 10) + 200);
+  EXPECT_EQ(printed.size(), 0u) << printed.substr(0, 200);
+  said.clear();
+  EXPECT_EQ(run(macro, "say 'next'; return 18", &said), 18);
+  EXPECT_EQ(said, macro == Macro::WeekNumber ? "" : "next\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, HostileMacros,
+    testing::Combine(
+        testing::Values(Macro::WeekNumber, Macro::Agenda),
+        testing::Values(HostileCase{"CatchesEveryHalt", kCatchesEveryHalt, kRexxProgramHalted},
+                        HostileCase{"RecursesWithoutEnd", kRecursesWithoutEnd, kRexxNoResources},
+                        HostileCase{"WaitsForACommand", "address system 'sleep 30'; return 1",
+                                    kRexxProgramHalted},
+                        HostileCase{"CopiesTwoGigabytes", "x = copies('x', 2e9); return 1",
+                                    kRexxNoResources},
+                        HostileCase{"SaysWithoutEnd", "do forever; say copies('x', 1000); end",
+                                    kRexxProgramHalted})),
+    [](const auto &info) {
+      return std::string(std::get<0>(info.param) == Macro::WeekNumber ? "WeekNumber" : "Agenda") +
+             std::get<1>(info.param).name;
+    });
+
+// An agenda stopped from outside, while it waits for a command: what it said before stays, and
+// a line in the interpreter's form says why it ended.
+TEST_F(RexxPrograms, AnAgendaStoppedFromOutsideKeepsWhatItSaidAndSaysWhy) {
+  std::string said;
+  EXPECT_EQ(
+      agendaOf("say 'Looking'; address system 'sleep 30'; return 0", dateOf(2024, 5, 5), &said),
+      kRexxProgramHalted);
+  EXPECT_EQ(said, "Looking\nError 4 running \"" + testFolder().file("runagend.trx").string() +
+                      "\": Program interrupted\n");
+}
 
 TEST_F(RexxPrograms, AgendaOutputIsBounded) {
   std::string said;
@@ -292,6 +395,28 @@ TEST_F(ShippedAgenda, SaysTheEntriesOfTheDayAndOfTheDayOfEveryYear) {
   EXPECT_EQ(agendaFor(dateOf(1996, 3, 1)), "Dentist at 10:30\nAnna's birthday\n");
   EXPECT_EQ(agendaFor(dateOf(2030, 3, 1)), "Anna's birthday\n");
   EXPECT_EQ(agendaFor(dateOf(1996, 3, 5)), "No entries for 1996-03-05.\n");
+}
+
+// An agenda file without end, and one with a line of a gigabyte (a sparse file, which takes
+// no room on the disk): the run fails within its limit and the next one works.
+TEST_F(ShippedAgenda, AnEndlessAgendaFileFailsAndTheNextRunWorks) {
+  for (const char *kind : {"endless device", "gigabyte line"}) {
+    SCOPED_TRACE(kind);
+    std::filesystem::remove(testFolder().file("agenda.txt"));
+    if (std::string(kind) == "endless device") {
+      std::filesystem::create_symlink("/dev/zero", testFolder().file("agenda.txt"));
+    } else {
+      testFolder().write("agenda.txt", "1996-03-01 ");
+      std::filesystem::resize_file(testFolder().file("agenda.txt"), 1ull << 30);
+    }
+    std::string said;
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_LT(runAgenda(dateOf(1996, 3, 1), &said), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(6));
+    std::filesystem::remove(testFolder().file("agenda.txt"));
+    testFolder().write("agenda.txt", "1996-03-01 Dentist at 10:30\n");
+    EXPECT_EQ(agendaFor(dateOf(1996, 3, 1)), "Dentist at 10:30\n");
+  }
 }
 
 TEST_F(ShippedAgenda, ExplainsTheFileWhenThereIsNone) {

@@ -2,11 +2,13 @@
 // libfaketime, driven with xdotool and checked through the window-tree dump: the clock's date
 // button opens a calendar at today's month with ISO week numbers from the shipped macro, the
 // slider's arrow button moves it a month on, and a second press opens a second calendar that
-// keeps its own month.
+// keeps its own month; a week-number macro that catches every halt leaves the clock ticking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +22,9 @@ using e2e::ProgramRun;
 using windowdump::child;
 using windowdump::Json;
 
-constexpr unsigned long kClock = 100, kDateButton = 103, kCalendar = 300, kTitle = 330,
-                        kMarker = 311, kSlider = 305, kFirstWeek = 341, kFirstDay = 357;
+constexpr unsigned long kClock = 100, kDateButton = 103, kSeconds = 111, kCalendar = 300,
+                        kTitle = 330, kMarker = 311, kSlider = 305, kFirstWeek = 341,
+                        kFirstDay = 357;
 
 class CalendarE2e : public ::testing::Test {
  protected:
@@ -49,6 +52,16 @@ class CalendarE2e : public ::testing::Test {
     }
     ASSERT_TRUE(run_->start({"-glogo-"}, env));
     ASSERT_TRUE(run_->waitForWindow("^Tamzel$")) << "the clock window did not appear";
+  }
+
+  // The dump once the clock window shows, and the clock's frame in it.
+  std::optional<Json> clockShowing(std::optional<Json> *clock) {
+    std::optional<Json> d = run_->dumpWhen([](const Json &j) {
+      auto frame = windowdump::findWindow(j, kClock, "WC_FRAME");
+      return frame && (*frame)["showing"] == true;
+    });
+    if (d) *clock = windowdump::findWindow(*d, kClock, "WC_FRAME");
+    return d;
   }
 
   static std::vector<Json> calendars(const Json &d) {
@@ -104,12 +117,9 @@ MonthView viewOf(int year, unsigned month) {
 TEST_F(CalendarE2e, TheDateButtonOpensTodaysMonthAndTheSliderMovesIt) {
   start();
   const Today today = today_;
-  std::optional<Json> d = run_->dumpWhen([](const Json &j) {
-    auto clock = windowdump::findWindow(j, kClock, "WC_FRAME");
-    return clock && (*clock)["showing"] == true;
-  });
+  std::optional<Json> clock;
+  std::optional<Json> d = clockShowing(&clock);
   ASSERT_TRUE(d.has_value()) << "no window dump";
-  const auto clock = windowdump::findWindow(*d, kClock, "WC_FRAME");
   ASSERT_TRUE(clock.has_value());
   const Json button = child(*d, *clock, kDateButton);
   ASSERT_FALSE(button.is_null());
@@ -164,6 +174,68 @@ TEST_F(CalendarE2e, TheDateButtonOpensTodaysMonthAndTheSliderMovesIt) {
   std::sort(titles.begin(), titles.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(titles, expected);
+}
+
+// A week-number macro that catches every halt (it froze the clock for good when the macros ran
+// in the clock's process): the calendar opens with the failure's -4 in every row, the clock's
+// seconds go on while it is open and its month changes, and the mended macro numbers the next
+// calendar.
+TEST_F(CalendarE2e, AWeekNumberMacroThatCatchesEveryHaltLeavesTheClockTicking) {
+  std::filesystem::remove(run_->folder() / "weeknum.trx");
+  std::ofstream(run_->folder() / "weeknum.trx") << "signal on halt; do forever; nop; end\n"
+                                                   "halt: signal on halt; do forever; nop; end\n";
+  start();
+  std::optional<Json> clock;
+  std::optional<Json> d = clockShowing(&clock);
+  ASSERT_TRUE(d.has_value()) << "no window dump";
+  ASSERT_TRUE(clock.has_value());
+  const Json button = child(*d, *clock, kDateButton);
+  ASSERT_TRUE(run_->clickCentre(button));
+
+  const auto opened = std::chrono::steady_clock::now();
+  d = run_->dumpWhen([](const Json &j) { return calendars(j).size() == 1; });
+  ASSERT_TRUE(d.has_value()) << "no window dump: the clock does not answer";
+  ASSERT_EQ(calendars(*d).size(), 1u);
+  // Up to six calls of a quarter of a second and a little, and the dump's own turn.
+  EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::seconds(5));
+  const Json calendar = calendars(*d)[0];
+  for (unsigned long row = 0; row < 4; ++row) {
+    EXPECT_EQ(child(*d, calendar, kFirstWeek + row)["text"], "-4") << row;
+  }
+
+  // The seconds go on, also across a month change with six more calls that overrun.
+  const auto secondsShown = [&](const Json &j) {
+    return child(j, *windowdump::findWindow(j, kClock, "WC_FRAME"), kSeconds)["text"];
+  };
+  const Json before = secondsShown(*d);
+  d = run_->dumpWhen([&](const Json &j) { return secondsShown(j) != before; }, 5000);
+  ASSERT_TRUE(d.has_value());
+  EXPECT_NE(secondsShown(*d), before);
+  const Json slider = child(*d, calendar, kSlider);
+  const int arrow = std::min(slider["cy"].get<int>(), 16);
+  const std::string title = child(*d, calendar, kTitle)["text"];
+  ASSERT_TRUE(run_->click(slider, arrow + arrow / 2, slider["cy"].get<int>() / 2));
+  d = run_->dumpWhen([&](const Json &j) {
+    auto open = calendars(j);
+    return open.size() == 1 && child(j, open[0], kTitle)["text"] != title;
+  });
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ(child(*d, calendars(*d)[0], kFirstWeek)["text"], "-4");
+  const Json later = secondsShown(*d);
+  d = run_->dumpWhen([&](const Json &j) { return secondsShown(j) != later; }, 5000);
+  ASSERT_TRUE(d.has_value());
+  EXPECT_NE(secondsShown(*d), later);
+
+  // The next calendar adds the mended macro and numbers its weeks.
+  std::ofstream(run_->folder() / "weeknum.trx", std::ios::trunc) << "return 7\n";
+  ASSERT_TRUE(run_->clickCentre(button));
+  d = run_->dumpWhen([](const Json &j) { return calendars(j).size() == 2; });
+  ASSERT_TRUE(d.has_value());
+  ASSERT_EQ(calendars(*d).size(), 2u);
+  std::vector<std::string> firstWeeks;
+  for (const Json &open : calendars(*d)) firstWeeks.push_back(child(*d, open, kFirstWeek)["text"]);
+  std::sort(firstWeeks.begin(), firstWeeks.end());
+  EXPECT_EQ(firstWeeks, (std::vector<std::string>{"-4", "7"}));
 }
 
 }  // namespace

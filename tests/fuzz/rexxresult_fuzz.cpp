@@ -1,5 +1,5 @@
-// The calendar's handling of a REXX program's result: the text read as a whole number of 16
-// bits, and the same text handed back by the interpreter through the week-number macro's
+// The macro worker's handling of a REXX program's result: the text read as a whole number of
+// 16 bits, and the same text handed back by the interpreter through the week-number macro's
 // 136-byte result buffer, or in the interpreter's own storage when it does not fit.
 #include <cstdio>
 #include <cstring>
@@ -8,6 +8,7 @@
 
 #include "fuzzsupport.h"
 #include "rexxinterpreter.h"
+#include "rexxnumber.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ constexpr char kMacro[] =
 bool prepared() {
   static const bool ready = [] {
     fuzz::usePrivateFolder();
-    std::ofstream("echo.trx") << kMacro;
-    return addRexxMacro("echo", "echo.trx");
+    keepRexxProgram("echo", kMacro);
+    return true;
   }();
   return ready;
 }
@@ -49,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!prepared() || size > 4096) return 0;
   std::ofstream("result.bin", std::ios::binary | std::ios::trunc) << input;
   char buffer[136];
-  const RexxOutcome outcome = callRexxMacro("echo", RexxArguments{}, buffer, sizeof buffer, 1000);
+  const RexxOutcome outcome =
+      runKeptRexxProgram("echo", RexxArguments{}, buffer, sizeof buffer, 1000);
   fuzz::check(outcome.code == 0, "the macro runs");
   fuzz::check(outcome.number == number, "the result reads as its text reads");
   fuzz::check(number != RexxNumber::Whole16 || outcome.value == value, "the same value");

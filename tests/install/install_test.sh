@@ -2,12 +2,14 @@
 # The installed tree: cmake --install into a temporary prefix, then the prefix is moved, and
 # everything is checked in its new place: the layout (and nothing of the tests, benchmarks or
 # gallery), run paths, icons, menu entry, manual page, the launcher's data folder, the program
-# started through it, the help library found from the program's own folder.
-#   install_test.sh BUILD_DIR SOURCE_DIR HELP_PROBE
+# started through it, the help library and the calendar's macro worker found from the
+# program's own folder.
+#   install_test.sh BUILD_DIR SOURCE_DIR HELP_PROBE MACRO_PROBE
 set -uo pipefail
 build=$1
 source=$2
 probe=$3
+macro_probe=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,17 +36,18 @@ mv "$work/first" "$work/moved"
 p=$work/moved
 
 # --- Layout: every installed file is one of these, and each of them is there.
-allowed='^(bin/tamzel|lib/tamzel/tamzel|lib/tamzel/lib[a-z]+\.so|share/tamzel/.+|share/applications/tamzel\.desktop|share/icons/hicolor/[0-9]+x[0-9]+/apps/tamzel\.png|share/icons/hicolor/scalable/apps/tamzel\.svg|share/man/man1/tamzel\.1\.gz|share/doc/tamzel/(README\.md|LICENSE|LICENSES\.md|copyright|changelog\.gz))$'
+allowed='^(bin/tamzel|lib/tamzel/tamzel|lib/tamzel/tamzelrx|lib/tamzel/lib[a-z]+\.so|share/tamzel/.+|share/applications/tamzel\.desktop|share/icons/hicolor/[0-9]+x[0-9]+/apps/tamzel\.png|share/icons/hicolor/scalable/apps/tamzel\.svg|share/man/man1/tamzel\.1\.gz|share/doc/tamzel/(README\.md|LICENSE|LICENSES\.md|copyright|changelog\.gz))$'
 while IFS= read -r file; do
   [[ $file =~ $allowed ]] || fail "installed file not in the layout: $file"
 done < <(cd "$p" && find . -type f -o -type l | sed 's|^\./||' | sort)
-for file in bin/tamzel lib/tamzel/tamzel share/applications/tamzel.desktop \
+for file in bin/tamzel lib/tamzel/tamzel lib/tamzel/tamzelrx share/applications/tamzel.desktop \
   share/icons/hicolor/scalable/apps/tamzel.svg share/man/man1/tamzel.1.gz \
   share/doc/tamzel/README.md share/doc/tamzel/LICENSE share/doc/tamzel/LICENSES.md \
   share/doc/tamzel/copyright share/doc/tamzel/changelog.gz share/tamzel/tamzel.hlp; do
   check "installed: $file" test -s "$p/$file"
 done
-check "the launcher and the program are executable" test -x "$p/bin/tamzel" -a -x "$p/lib/tamzel/tamzel"
+check "the launcher, the program and the macro worker are executable" \
+  test -x "$p/bin/tamzel" -a -x "$p/lib/tamzel/tamzel" -a -x "$p/lib/tamzel/tamzelrx"
 # The sound library, loaded at run time from the platform library's folder, once it is built
 # (the linked libraries are checked with the loader below).
 if [[ -e $build/lib/libmdm.so ]]; then
@@ -166,6 +169,13 @@ help_probe() { (cd "$work/elsewhere" && "${run_env[@]}" LD_LIBRARY_PATH="$p/lib/
 check "help library found in the installed data folder" help_probe
 mv "$p/share/tamzel/tamzel.hlp" "$work/tamzel.hlp"
 if help_probe; then fail "help library found with none installed"; else pass; fi
+
+# --- The calendar's macro worker is found beside the program in the moved tree, and runs.
+cp "$macro_probe" "$p/lib/tamzel/macroprobe"
+run_macro() { (cd "$work/elsewhere" && "${run_env[@]}" LD_LIBRARY_PATH="$p/lib/tamzel" "$p/lib/tamzel/macroprobe" >/dev/null 2>&1); }
+check "a macro runs in the worker beside the installed program" run_macro
+mv "$p/lib/tamzel/tamzelrx" "$work/tamzelrx"
+if run_macro; then fail "a macro ran with no worker installed"; else pass; fi
 
 echo "install_tree: $passes passed, $failures failed"
 ((failures == 0))
