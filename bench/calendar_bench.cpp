@@ -1,8 +1,9 @@
 // The calendar window's month change: the whole redraw of a month with six rows, with its six
 // calls of the REXX week-number function (the shipped "weeknum.trx"), and the parts the time
 // goes to: one call of the function, the drawing of the window's controls without painting,
-// the painting, a month change with the C library's week numbers, and a day change; and one
-// run of the shipped agenda macro ("runagend.trx") over a small "agenda.txt".
+// the painting, a month change with the C library's week numbers, and a day change; one run
+// of the shipped agenda macro ("runagend.trx") over a small "agenda.txt"; and the first call
+// of the function in a macro worker started for it.
 //
 //   build/bin/bench_calendar
 #include <benchmark/benchmark.h>
@@ -71,25 +72,37 @@ void monthChangePainting(benchmark::State &state) {
   }
 }
 
+// Noon of a day of 1997, normalised.
+struct tm dayOf1997(int month, int day) {
+  struct tm noon {};
+  noon.tm_year = 97;
+  noon.tm_mon = month - 1;
+  noon.tm_mday = day;
+  noon.tm_hour = 12;
+  noon.tm_isdst = -1;
+  mktime(&noon);
+  return noon;
+}
+
 // One call of the REXX function with its tokenised image reused.
 void weekNumberCall(benchmark::State &state) {
-  struct tm day {};
-  day.tm_year = 97;
-  day.tm_mon = 5;
-  day.tm_mday = 15;
-  day.tm_hour = 12;
-  mktime(&day);
+  const struct tm day = dayOf1997(kJune, 15);
   for (auto _ : state) benchmark::DoNotOptimize(callWeekNumberMacro(day, 0));
+}
+
+// The first call after the macro worker went (when a calendar opens again, or after a failed
+// call): the worker's start, the function's text handed over and tokenised, and the call.
+void weekNumberCallOfANewWorker(benchmark::State &state) {
+  const struct tm day = dayOf1997(kJune, 15);
+  for (auto _ : state) {
+    endMacroRuns();
+    benchmark::DoNotOptimize(callWeekNumberMacro(day, 0));
+  }
 }
 
 // One run of the agenda for a day with an entry, from the file as the calendar's menu runs it.
 void agendaCall(benchmark::State &state) {
-  struct tm day {};
-  day.tm_year = 97;
-  day.tm_mon = 2;
-  day.tm_mday = 1;
-  day.tm_hour = 12;
-  mktime(&day);
+  const struct tm day = dayOf1997(kMarch, 1);
   std::string said;
   for (auto _ : state) {
     said.clear();
@@ -115,6 +128,7 @@ BENCHMARK(monthChangePosix)->Unit(benchmark::kMicrosecond);
 BENCHMARK(monthChangeUnpainted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(monthChangePainting)->Unit(benchmark::kMicrosecond);
 BENCHMARK(weekNumberCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(weekNumberCallOfANewWorker)->Unit(benchmark::kMicrosecond);
 BENCHMARK(agendaCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(dayChange)->Unit(benchmark::kMicrosecond);
 
@@ -135,12 +149,7 @@ int main(int argc, char **argv) {
   const HWND owner = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "", WS_VISIBLE, 20, 20, 120, 40, 0,
                                      HWND_TOP, 100, nullptr, nullptr);
   initGlobalCalendarEnv("/");
-  struct tm day {};
-  day.tm_year = 97;
-  day.tm_mon = 2;
-  day.tm_mday = 15;
-  day.tm_hour = 12;
-  day.tm_isdst = -1;
+  struct tm day = dayOf1997(kMarch, 15);
   PmClockSet(static_cast<int64_t>(mktime(&day)) * 1000);
   if (posixWeekNumbers != 0 || showCalendarDialog(owner, 0, "Tamzel Bench") != 0) {
     std::fprintf(stderr, "bench_calendar: no calendar with the REXX week numbers\n");
