@@ -696,6 +696,53 @@ TEST_P(X11Backend, BellRingsFromAnotherThread) {
   EXPECT_TRUE(rang);
 }
 
+// Buttons, motion and crossings that another client sends (xdotool click --window, a forged
+// XSendEvent) are dropped like sent keys; the same input through XTEST (xdotool without a
+// window: the test tools' and the user's way) arrives.
+TEST_P(X11Backend, SentPointerInputIsDroppedAndXTestInputArrives) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  const Window target = xWindowNamed("window 10");
+  ASSERT_NE(target, None);
+  pump();
+  sink_.pointer.clear();
+  Display *c = display_->connection();
+  for (const int type : {EnterNotify, MotionNotify, ButtonPress, ButtonRelease}) {
+    XEvent event{};
+    event.type = type;
+    event.xany.display = c;
+    event.xany.window = target;
+    if (type == ButtonPress || type == ButtonRelease) {
+      event.xbutton.root = DefaultRootWindow(c);
+      event.xbutton.button = Button1;
+      event.xbutton.x = event.xbutton.x_root = kRootLeft + 10;
+      event.xbutton.y = event.xbutton.y_root = kRootTop + 10;
+      event.xbutton.same_screen = True;
+    } else if (type == MotionNotify) {
+      event.xmotion.root = DefaultRootWindow(c);
+      event.xmotion.x_root = kRootLeft + 10;
+      event.xmotion.y_root = kRootTop + 10;
+      event.xmotion.same_screen = True;
+    } else {
+      event.xcrossing.root = DefaultRootWindow(c);
+      event.xcrossing.mode = NotifyNormal;
+      event.xcrossing.same_screen = True;
+    }
+    XSendEvent(c, target, False, NoEventMask, &event);
+  }
+  ASSERT_TRUE(xdotool({"click", "--window", std::to_string(target), "1"}));
+  XSync(c, False);
+  // A round trip of the backend's own after the sent events: they have all arrived once its
+  // own events do.
+  pumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(sink_.pointer.empty()) << sink_.pointer.size() << " sent events were taken";
+  ASSERT_TRUE(xdotool(
+      {"mousemove", std::to_string(kRootLeft + 20), std::to_string(kRootTop + 20), "click", "1"}));
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::count_if(sink_.pointer.begin(), sink_.pointer.end(),
+                         [](const PointerRecord &r) { return r.button == 1; }) == 2;
+  }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktop, X11Backend, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) {
                            return info.param ? std::string("WithOpenbox")

@@ -14,6 +14,23 @@
 
 namespace pm {
 namespace x11 {
+namespace {
+
+bool isInput(int type) {
+  switch (type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case EnterNotify:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 void X11Backend::dispatchEvents(EventSink &sink) {
   sink_ = &sink;
@@ -22,10 +39,11 @@ void X11Backend::dispatchEvents(EventSink &sink) {
   while (XPending(display_)) {
     XEvent event;
     XNextEvent(display_, &event);
-    // Keys that another client sent (XSendEvent) are not what the user typed, and a forged
-    // one (keycode 0) would reach the input method's lookup: they are dropped unseen.  The
-    // input method's own key events, which carry composed text with keycode 0, are not sent.
-    if ((event.type == KeyPress || event.type == KeyRelease) && event.xkey.send_event) continue;
+    // Input that another client sent (XSendEvent) is not what the user did, and a forged key
+    // (keycode 0) would reach the input method's lookup: keys, buttons, motion and crossings
+    // sent are dropped unseen.  The input method's own key events, which carry composed text
+    // with keycode 0, are not sent; nor is input synthesised through XTEST.
+    if (isInput(event.type) && event.xany.send_event) continue;
     if (XFilterEvent(&event, None)) continue;
     if (fixesEventBase_ >= 0 && event.type == fixesEventBase_ + XFixesSelectionNotify) {
       onSelectionOwner(event);
