@@ -53,6 +53,7 @@ class RecordingSink : public pm::EventSink {
   void configureEvent(HWND top, RECTL rect) override { configures.emplace_back(top, rect); }
   void closeRequest(HWND top) override { closes.push_back(top); }
   void windowDestroyed(HWND top) override { destroyed.push_back(top); }
+  void screenChanged() override { ++screenChanges; }
   void displayLost(const char *reason) override {
     std::fprintf(stderr, "sink: display lost: %s\n", reason);
   }
@@ -63,6 +64,7 @@ class RecordingSink : public pm::EventSink {
   std::vector<std::pair<HWND, RECTL>> configures;
   std::vector<HWND> closes;
   std::vector<HWND> destroyed;
+  int screenChanges = 0;
 };
 
 constexpr uint32_t kRed = 0xff0000;
@@ -145,37 +147,9 @@ class X11Backend : public ::testing::TestWithParam<bool> {
   Atom atom(const char *name) { return XInternAtom(display_->connection(), name, False); }
 
   // The X window of a native window, found by its title.
-  Window xWindowNamed(const std::string &title) {
-    Display *c = display_->connection();
-    std::function<Window(Window)> search = [&](Window w) -> Window {
-      if (stringProperty(w, "_NET_WM_NAME") == title) return w;
-      Window root, parent, *children = nullptr;
-      unsigned int count = 0;
-      Window found = None;
-      if (XQueryTree(c, w, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i) found = search(children[i]);
-        if (children) XFree(children);
-      }
-      return found;
-    };
-    return search(DefaultRootWindow(c));
-  }
+  Window xWindowNamed(const std::string &title) { return display_->windowNamed(title); }
 
-  std::vector<long> longProperty(Window w, const char *name) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char *data = nullptr;
-    std::vector<long> out;
-    if (XGetWindowProperty(display_->connection(), w, atom(name), 0, 1 << 16, False,
-                           AnyPropertyType, &type, &format, &count, &remaining, &data) == Success &&
-        data && format == 32) {
-      const long *values = reinterpret_cast<const long *>(data);
-      out.assign(values, values + count);
-    }
-    if (data) XFree(data);
-    return out;
-  }
+  std::vector<long> longProperty(Window w, const char *name) { return display_->property(w, name); }
 
   std::string stringProperty(Window w, const char *name) {
     Atom type = None;
@@ -741,6 +715,173 @@ TEST_P(X11Backend, SentPointerInputIsDroppedAndXTestInputArrives) {
     return std::count_if(sink_.pointer.begin(), sink_.pointer.end(),
                          [](const PointerRecord &r) { return r.button == 1; }) == 2;
   }));
+}
+
+// A desktop clock's hints: on every workspace (_NET_WM_DESKTOP 0xFFFFFFFF, sticky) and out of
+// the pager; a window that wants the user now: above the others, demanding attention, with
+// the urgency hint, on the workspace in front.  Without a manager the backend's properties
+// say so; openbox, which knows no sticky state, shows the effect: the clock stays in sight
+// on another workspace, and a window opened there opens there.
+TEST_P(X11Backend, WorkspaceAndAttentionHints) {
+  pm::NativeWindowDesc desc;
+  desc.hwnd = 10;
+  desc.rect = kRect;
+  desc.title = "clock";
+  backend_->createWindow(desc);
+  backend_->setWindowHints(10, PMWH_ALLWORKSPACES);
+  cairo_surface_t *icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+  backend_->setTaskListEntry(10, "clock", icon);
+  cairo_surface_destroy(icon);
+  fill(10, kRed);
+  backend_->showWindow(10, true);
+  ASSERT_TRUE(pumpUntil([&] { return display_->pixel(kRootLeft + 1, kRootTop + 1) == kRed; }));
+  const Window clock = xWindowNamed("clock");
+  ASSERT_NE(clock, None);
+  const auto hasState = [&](Window w, const char *state) { return display_->hasState(w, state); };
+  // The workspace as the 32 bits of the property (Xlib hands them out sign-extended); -2: none.
+  constexpr long kEvery = 0xFFFFFFFFL;
+  const auto desktopOf = [&](Window w) {
+    const std::vector<long> desktop = longProperty(w, "_NET_WM_DESKTOP");
+    return desktop.empty() ? -2L : static_cast<long>(static_cast<uint32_t>(desktop.front()));
+  };
+  ASSERT_TRUE(pumpUntil([&] { return desktopOf(clock) == kEvery; }));
+  EXPECT_TRUE(hasState(clock, "_NET_WM_STATE_SKIP_PAGER"));
+  EXPECT_FALSE(hasState(clock, "_NET_WM_STATE_SKIP_TASKBAR")) << "its task list entry stays";
+  if (!withWindowManager()) {
+    EXPECT_TRUE(hasState(clock, "_NET_WM_STATE_STICKY"));
+  }
+
+  if (withWindowManager()) {
+    ASSERT_TRUE(xdotool({"set_desktop", "1"}));
+    ASSERT_TRUE(pumpUntil([&] {
+      XWindowAttributes a{};
+      return longProperty(DefaultRootWindow(display_->connection()), "_NET_CURRENT_DESKTOP") ==
+                 std::vector<long>{1} &&
+             XGetWindowAttributes(display_->connection(), clock, &a) && a.map_state == IsViewable;
+    })) << "the clock left with the workspace";
+  }
+  desc.hwnd = 11;
+  desc.kind = pm::NativeKind::Dialog;
+  desc.transientFor = 10;
+  desc.rect = {500, 100, 600, 150};
+  desc.title = "alarm";
+  backend_->createWindow(desc);
+  backend_->setWindowHints(11, PMWH_ABOVE | PMWH_ATTENTION);
+  fill(11, kBlue);
+  backend_->showWindow(11, true);
+  ASSERT_TRUE(pumpUntil([&] { return display_->pixel(501, 768 - 150 + 1) == kBlue; }));
+  const Window alarm = xWindowNamed("alarm");
+  ASSERT_NE(alarm, None);
+  // A manager may drop the attention state once the window has the focus: the user sees it.
+  const auto active = [&] {
+    return longProperty(DefaultRootWindow(display_->connection()), "_NET_ACTIVE_WINDOW") ==
+           std::vector<long>{static_cast<long>(alarm)};
+  };
+  ASSERT_TRUE(pumpUntil([&] {
+    return hasState(alarm, "_NET_WM_STATE_ABOVE") &&
+           (hasState(alarm, "_NET_WM_STATE_DEMANDS_ATTENTION") || active());
+  })) <<
+      [&] {
+        std::string names;
+        for (long a : longProperty(alarm, "_NET_WM_STATE")) {
+          char *name = XGetAtomName(display_->connection(), static_cast<Atom>(a));
+          names += std::string(name ? name : "?") + " ";
+          if (name) XFree(name);
+        }
+        return names;
+      }();
+  EXPECT_EQ(desktopOf(alarm), withWindowManager() ? 1 : -2L) << "the workspace in front";
+  XWMHints *hints = XGetWMHints(display_->connection(), alarm);
+  ASSERT_NE(hints, nullptr);
+  EXPECT_TRUE(hints->flags & XUrgencyHint);
+  XFree(hints);
+  // The states follow the hints while the window shows.
+  backend_->setWindowHints(11, 0);
+  ASSERT_TRUE(pumpUntil([&] { return !hasState(alarm, "_NET_WM_STATE_ABOVE"); }));
+  // A window hidden and shown again keeps what it asked for (a manager forgets a withdrawn
+  // window's states).
+  backend_->showWindow(10, false);
+  pumpUntil([] { return false; }, 200);
+  backend_->showWindow(10, true);
+  ASSERT_TRUE(pumpUntil([&] { return desktopOf(clock) == kEvery; }));
+  EXPECT_TRUE(hasState(clock, "_NET_WM_STATE_SKIP_PAGER"));
+}
+
+// The work area is the manager's (_NET_WORKAREA of the workspace in front, a panel's strut
+// taken off), the whole screen without one; a change of it is reported.  A window the manager
+// decorates has a frame; one it does not, none.
+TEST_P(X11Backend, WorkAreaAndFrames) {
+  RECTL area = backend_->workArea();
+  EXPECT_EQ(area.xLeft, 0);
+  EXPECT_EQ(area.yBottom, 0);
+  EXPECT_EQ(area.xRight, 1024);
+  EXPECT_EQ(area.yTop, 768);
+  Display *c = display_->connection();
+  const Window root = DefaultRootWindow(c);
+  if (withWindowManager()) {
+    // A panel of 40 pixels along the bottom edge.
+    const Window panel = XCreateSimpleWindow(c, root, 0, 728, 1024, 40, 0, 0, 0);
+    const Atom dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    XChangeProperty(c, panel, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&dock), 1);
+    const long strut[12] = {0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1023};
+    XChangeProperty(c, panel, atom("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(strut), 12);
+    XMapWindow(c, panel);
+  } else {
+    const long workArea[4] = {0, 0, 1024, 728};
+    XChangeProperty(c, root, atom("_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(workArea), 4);
+  }
+  XSync(c, False);
+  ASSERT_TRUE(pumpUntil([&] { return sink_.screenChanges > 0; }));
+  area = backend_->workArea();
+  EXPECT_EQ(area.yBottom, 40) << "the panel at the bottom is left out";
+  EXPECT_EQ(area.yTop, 768);
+  EXPECT_EQ(area.xRight, 1024);
+
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  pm::NativeWindowDesc desc;
+  desc.hwnd = 11;
+  desc.kind = pm::NativeKind::Dialog;
+  desc.decorated = true;
+  desc.rect = {500, 100, 600, 150};
+  desc.title = "titled";
+  backend_->createWindow(desc);
+  const pm::FrameExtents bare = backend_->frameExtents(10);
+  const pm::FrameExtents titled = backend_->frameExtents(11);
+  EXPECT_EQ(bare.top + bare.bottom + bare.left + bare.right, 0);
+  if (withWindowManager()) {
+    EXPECT_GT(titled.top, 10) << "a title bar above the window";
+  } else {
+    EXPECT_EQ(titled.top, 0);
+  }
+  EXPECT_EQ(backend_->frameExtents(20).top, 0) << "an unknown window";
+}
+
+// When RandR makes the screen smaller the backend reports every window's new desktop
+// rectangle (the windows stay where they are on the root, whose origin is at the top) and the
+// change; the screen's size follows.
+TEST_P(X11Backend, AScreenSizeChangeIsReported) {
+  if (!e2e::haveProgram("xrandr")) GTEST_SKIP() << "xrandr is needed";
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  pump();
+  sink_.configures.clear();
+  ASSERT_EQ(e2e::runProgram({"xrandr", "--output", "screen", "--off", "--fb", "800x600"},
+                            display_->environment()),
+            0);
+  ASSERT_TRUE(pumpUntil([&] { return sink_.screenChanges > 0; }));
+  EXPECT_EQ(backend_->screenSize().cx, 800);
+  EXPECT_EQ(backend_->screenSize().cy, 600);
+  const auto reported = std::find_if(sink_.configures.begin(), sink_.configures.end(),
+                                     [](const std::pair<HWND, RECTL> &c) { return c.first == 10; });
+  ASSERT_NE(reported, sink_.configures.end());
+  // Root y 168 from the top of a 600-pixel screen: desktop y 332 to 432.
+  EXPECT_EQ(reported->second.yTop, 600 - kRootTop);
+  EXPECT_EQ(reported->second.xLeft, kRootLeft);
+  const RECTL area = backend_->workArea();
+  EXPECT_LE(area.xRight, 800);
+  EXPECT_LE(area.yTop, 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, X11Backend, ::testing::Values(false, true),

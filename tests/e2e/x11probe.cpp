@@ -37,6 +37,7 @@ class PrintingSink : public pm::EventSink {
     std::printf("destroyed %lu\n", static_cast<unsigned long>(top));
     closed = true;
   }
+  void screenChanged() override { std::printf("screen changed\n"); }
   void displayLost(const char *reason) override { std::printf("lost %s\n", reason); }
   bool closed = false;
 };

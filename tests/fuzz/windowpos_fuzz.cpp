@@ -1,5 +1,6 @@
 // A stored window position record, as any other program may have left it in the profile:
-// restoring it onto a window either fails or leaves the window with a size it can have.
+// restoring it onto a window either fails or leaves the window wholly on the screen, no larger
+// than it (a record of 8192 x 8192 once made the headless backend allocate 2.4 GB).
 #include "fuzzsupport.h"
 #include "pm/profile.h"
 #include "pm/window.h"
@@ -26,8 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (WinRestoreWindowPos("Tamzel", "Fuzz", window)) {
     SWP swp;
     WinQueryWindowPos(window, &swp);
-    fuzz::check(swp.cx >= 0 && swp.cy >= 0 && swp.cx <= 32767 && swp.cy <= 32767,
-                "a restored size is one a window can have");
+    const LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    const LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    fuzz::check(swp.cx >= 0 && swp.cy >= 0 && swp.cx <= cx && swp.cy <= cy,
+                "a restored size is no larger than the screen");
+    fuzz::check(swp.x >= 0 && swp.y >= 0 && swp.x + swp.cx <= cx && swp.y + swp.cy <= cy,
+                "a restored window lies on the screen");
   }
   return 0;
 }

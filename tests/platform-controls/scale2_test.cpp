@@ -64,4 +64,60 @@ TEST_F(ScaleTwoTest, MenuMarksGrowWithTheScale) {
   WinDestroyWindow(menu);
 }
 
+// A window's place: in the parent's coordinates (the desktop's for a top-level window).
+RECTL placeOf(HWND hwnd) {
+  SWP swp{};
+  WinQueryWindowPos(hwnd, &swp);
+  return RECTL{swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
+}
+
+// The help window, 260 x 190 units (832 x 798 pixels at scale 2), on a 1366 x 768 screen: cut
+// to the screen and wholly on it, its text (which scrolls by itself) and contents list as tall
+// as the window leaves them above the buttons, and no scroll bars of the window's own.
+TEST_F(ScaleTwoTest, TheHelpWindowFitsA1366By768Screen) {
+  ASSERT_TRUE(PmSetVirtualScreen(1366, 768, nullptr));
+  pump();
+  const HELPTABLE table[] = {{100, 100, 100}};
+  const PMHELPTABLEDEF tables[] = {{100, table, 1}};
+  const PMRESOURCES resources = {nullptr, 0, nullptr, 0, nullptr, 0,
+                                 nullptr, 0, nullptr, 0, tables,  1};
+  PmRegisterModuleResources(nullptr, &resources);
+  const std::string library = std::string(TAMZEL_SOURCE_DIR) + "/data/tamzel.hlp";
+  HELPINIT init{};
+  init.cb = sizeof init;
+  init.phtHelpTable = PM_HELPTABLE_RESOURCE(100);
+  init.pszHelpWindowTitle = "Help";
+  init.pszHelpLibraryName = library.c_str();
+  HWND instance = WinCreateHelpInstance(hab(), &init);
+  ASSERT_NE(instance, 0u);
+  WinSendMsg(instance, HM_DISPLAY_HELP, MPFROMSHORT(100), MPFROMSHORT(HM_RESOURCEID));
+  pump();
+  HWND help = WinQueryActiveWindow(HWND_DESKTOP);
+  const RECTL window = placeOf(help);
+  EXPECT_EQ(window.xRight - window.xLeft, 832);
+  EXPECT_EQ(window.yTop - window.yBottom, 768) << "cut to the screen";
+  EXPECT_GE(window.yBottom, 0);
+  EXPECT_LE(window.yTop, 768);
+  EXPECT_GE(window.xLeft, 0);
+  EXPECT_LE(window.xRight, 1366);
+  for (USHORT id : {1, 2}) {  // the text and the contents list
+    const RECTL view = placeOf(WinWindowFromID(help, id));
+    EXPECT_LE(view.yTop, 768 - 8) << id << ": its top margin of 4 units stays";
+    EXPECT_GT(view.yTop - view.yBottom, 500) << id;
+  }
+  for (USHORT id : {10, 11, 12}) {  // the buttons, below the text
+    const RECTL button = placeOf(WinWindowFromID(help, id));
+    EXPECT_LE(button.yTop, placeOf(WinWindowFromID(help, 1)).yBottom) << id;
+    EXPECT_GE(button.yBottom, 0) << id;
+  }
+  for (HWND child = WinQueryWindow(help, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
+    char name[32] = {};
+    WinQueryClassName(child, sizeof name, name);
+    EXPECT_STRNE(name, WC_SCROLLBAR);
+  }
+  WinDestroyHelpInstance(instance);
+  ASSERT_TRUE(PmSetVirtualScreen(1024, 768, nullptr));
+  pump();
+}
+
 }  // namespace

@@ -42,9 +42,14 @@ TEST_F(CoreTest, ShowingFollowsCoverAndVisibility) {
   WinDestroyWindow(below);
 }
 
-TEST_F(CoreTest, WindowOffTheScreenIsNotShowing) {
+// A window asked for off the screen is placed wholly on it (core/placement.h), and shows.
+TEST_F(CoreTest, AWindowAskedForOffTheScreenShowsOnIt) {
   HWND off = frame(2000, 2000, 50, 50);
-  EXPECT_FALSE(WinIsWindowShowing(off));
+  EXPECT_TRUE(WinIsWindowShowing(off));
+  SWP swp{};
+  WinQueryWindowPos(off, &swp);
+  EXPECT_EQ(swp.x, 1024 - 50);
+  EXPECT_EQ(swp.y, 768 - 50);
   WinDestroyWindow(off);
 }
 

@@ -80,6 +80,14 @@ PMAPI BOOL PmQueryLastMessageBox(PCHAR pszCaption, ULONG cbCaption, PCHAR pszTex
 /* The window list: the title under which a top-level window is in it (FALSE when it is not). */
 PMAPI BOOL PmQuerySwitchEntry(HWND hwnd, PCHAR pszTitle, ULONG cbTitle);
 
+/* The window manager hints (PMWH_*) a top-level window asked for (PmSetWindowHints). */
+PMAPI ULONG PmQueryWindowHints(HWND hwnd);
+
+/* The headless backend's virtual screen: a new size and a work area within it (NULL: the whole
+ * screen), which the windows then hear of as of a display's change (a window keeps its
+ * distance from the top edge, as on X).  FALSE on other backends. */
+PMAPI BOOL PmSetVirtualScreen(LONG cx, LONG cy, PRECTL prclWorkArea);
+
 /* Screenshots as PNG: the whole virtual screen, or one top-level window with its children. */
 PMAPI BOOL PmSaveScreenPng(PCSZ path);
 PMAPI BOOL PmSaveWindowPng(HWND hwnd, PCSZ path);

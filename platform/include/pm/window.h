@@ -537,6 +537,29 @@ typedef struct _SLDCDATA {
   USHORT usScale2Spacing;
 } SLDCDATA, *PSLDCDATA;
 
+/* ---- Scroll bars ----
+ * SBS_VERT or SBS_HORZ.  The owner hears WM_VSCROLL or WM_HSCROLL with mp1 = the bar's id and
+ * mp2 = (position, SB_ command); the position is the one the command leads to, within the
+ * range.  A click on the trough pages, a drag of the thumb tracks. */
+#define SBS_HORZ 0x0000
+#define SBS_VERT 0x0001
+#define SBM_SETSCROLLBAR 0x01A0 /* mp1 = position, mp2 = (first, last) */
+#define SBM_SETPOS 0x01A1       /* mp1 = position */
+#define SBM_QUERYPOS 0x01A2
+#define SBM_QUERYRANGE 0x01A3   /* answers (first, last) */
+#define SBM_SETTHUMBSIZE 0x01A6 /* mp1 = (visible, total) */
+#define SB_LINEUP 1
+#define SB_LINELEFT 1
+#define SB_LINEDOWN 2
+#define SB_LINERIGHT 2
+#define SB_PAGEUP 3
+#define SB_PAGELEFT 3
+#define SB_PAGEDOWN 4
+#define SB_PAGERIGHT 4
+#define SB_SLIDERTRACK 5
+#define SB_SLIDERPOSITION 6
+#define SB_ENDSCROLL 7
+
 /* ---- Menus ---- */
 #define MM_INSERTITEM 0x0180 /* mp1 = PMENUITEM, mp2 = text; answers position */
 #define MM_DELETEITEM 0x0181 /* mp1 = (id, include submenus) */
@@ -782,6 +805,15 @@ PMAPI BOOL WinFreeErrorInfo(PERRINFO perrinfo);
 /* Window list */
 PMAPI HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl);
 PMAPI ULONG WinRemoveSwitchEntry(HSWITCH hsw);
+
+/* How the desktop's window manager treats a top-level window (the layer's own call): on every
+ * workspace and out of the pager, like a desktop clock; kept above other windows; marked as
+ * wanting the user now.  Without PMWH_ALLWORKSPACES a window opens on the workspace in front.
+ * The hints replace the window's earlier ones. */
+#define PMWH_ALLWORKSPACES 0x0001
+#define PMWH_ABOVE 0x0002
+#define PMWH_ATTENTION 0x0004
+PMAPI BOOL PmSetWindowHints(HWND hwnd, ULONG flHints);
 
 /* Window position storage in the user profile */
 PMAPI BOOL WinStoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd);

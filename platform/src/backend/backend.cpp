@@ -12,6 +12,8 @@ class NullBackend final : public Backend {
  public:
   const char *name() const override { return ""; }
   SIZEL screenSize() override { return {0, 0}; }
+  RECTL workArea() override { return {0, 0, 0, 0}; }
+  FrameExtents frameExtents(HWND) override { return {}; }
   double displayScale() override { return 1.0; }
   int eventFd() override { return -1; }
   void dispatchEvents(EventSink &) override {}
@@ -22,6 +24,7 @@ class NullBackend final : public Backend {
   void restackWindow(HWND, HWND) override {}
   void setTitle(HWND, const char *) override {}
   void setTaskListEntry(HWND, const char *, cairo_surface_t *) override {}
+  void setWindowHints(HWND, ULONG) override {}
   cairo_surface_t *backBuffer(HWND) override { return nullptr; }
   void present(HWND, int, int, int, int) override {}
   bool isWindowShowing(HWND) override { return false; }

@@ -23,6 +23,12 @@ enum class NativeKind {
   Popup,   // a popup menu or drop-down list: no decoration, no window manager, grabs input
 };
 
+// The room a window manager's frame (title bar, border) takes on each side of a top-level
+// window, in pixels.
+struct FrameExtents {
+  LONG left = 0, right = 0, top = 0, bottom = 0;
+};
+
 struct NativeWindowDesc {
   HWND hwnd = 0;
   NativeKind kind = NativeKind::Frame;
@@ -52,6 +58,10 @@ class EventSink {
   // Another client destroyed the native window (xdotool windowclose); the backend has
   // forgotten it already.
   virtual void windowDestroyed(HWND top) = 0;
+  // The screen's size, its work area or the frame around a window changed: the core places
+  // its windows again.  Windows whose desktop rectangle moved with the screen's size (the
+  // origin is at the bottom) were reported through configureEvent first.
+  virtual void screenChanged() = 0;
   // The display connection is gone; the program should end cleanly.
   virtual void displayLost(const char *reason) = 0;
 };
@@ -62,6 +72,12 @@ class Backend {
   virtual const char *name() const = 0;
 
   virtual SIZEL screenSize() = 0;
+  // The part of the screen that the desktop's panels leave to windows (the window manager's
+  // work area), in desktop pixels; the whole screen when nobody says otherwise.
+  virtual RECTL workArea() = 0;
+  // The frame the window manager puts around a top-level window (none for popups, or
+  // without a window manager).
+  virtual FrameExtents frameExtents(HWND top) = 0;
   // Pixels per dialog-font point relative to 96 DPI (1.0 at 96 DPI), before any user override.
   virtual double displayScale() = 0;
 
@@ -80,6 +96,8 @@ class Backend {
   // Adds the window to the task list under the title, with an icon (ARGB32 cairo surface or
   // nullptr); windows without an entry stay out of the task list.
   virtual void setTaskListEntry(HWND top, const char *title, cairo_surface_t *icon) = 0;
+  // How the window manager treats the window: PMWH_* flags (pm/window.h).
+  virtual void setWindowHints(HWND top, ULONG hints) = 0;
 
   // The back buffer of a window, in window pixels with the origin at the top left (cairo's
   // convention); valid until the window is resized or destroyed.
@@ -106,6 +124,9 @@ class Backend {
 // an unknown name), with one line in *why that says so and names the display.
 std::unique_ptr<Backend> createBackend(std::string *why);
 std::unique_ptr<Backend> createHeadlessBackend();
+// Gives the headless backend's virtual screen a new size and work area (tests), reported to
+// the sink at the next dispatchEvents as a display reports its own; false for other backends.
+bool setVirtualScreen(Backend &backend, SIZEL size, RECTL workArea);
 // nullptr when the display that DISPLAY names cannot be opened or used; *why then says so.
 std::unique_ptr<Backend> createX11Backend(std::string *why = nullptr);
 // The backend of a session whose display could not be used: no screen, every call does

@@ -21,6 +21,7 @@ MRESULT spinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT valueSetWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT sliderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT menuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT scrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 void registerFrameClass(HAB hab);
 void registerStaticClass(HAB hab);
@@ -32,5 +33,6 @@ void registerSpinButtonClass(HAB hab);
 void registerValueSetClass(HAB hab);
 void registerSliderClass(HAB hab);
 void registerMenuClass(HAB hab);
+void registerScrollBarClass(HAB hab);
 
 }  // namespace pm::controls

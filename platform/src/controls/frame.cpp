@@ -1,9 +1,11 @@
 // The frame class: the window of every dialog and top-level window of the program.  Frames
 // here have no title bar; a frame paints its background colour and, with FS_BORDER, a thin
-// border (FS_DLGBORDER: a raised edge).
+// border (FS_DLGBORDER: a raised edge).  A top-level frame smaller than its contents scrolls
+// them with the scroll bars the placement gave it (core/placement.h).
 #include "controls/classes.h"
 #include "controls/control.h"
 #include "controls/painter.h"
+#include "core/placement.h"
 
 namespace pm::controls {
 
@@ -25,6 +27,12 @@ MRESULT frameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_ERASEBACKGROUND:
       return MRFROMLONG(TRUE);
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      if (WindowPtr w = findWindow(hwnd);
+          w && isContentScrollBar(*w, WinWindowFromID(hwnd, SHORT1FROMMP(mp1))))
+        scrollContentsTo(hwnd, msg == WM_VSCROLL, SHORT1FROMMP(mp2));
+      return 0;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

@@ -14,6 +14,7 @@
 #include "controls/control.h"
 #include "controls/painter.h"
 #include "core/errors.h"
+#include "core/placement.h"
 #include "core/window.h"
 #include "pm/resources.h"
 
@@ -119,15 +120,16 @@ LONG heightOf(HWND hwnd, Menu &m, const Item &item) {
 }
 
 // Items run from the top down in columns: a new column starts with an item of style
-// MIS_BREAK, and wherever the next item would make the column taller than the screen, so that
-// a long menu (a large time zone table) stays wholly on the screen.
+// MIS_BREAK, and wherever the next item would make the column taller than the work area, so
+// that a long menu (a large time zone table) stays wholly on the screen.
 struct Place {
   LONG column;
   LONG top;  // distance of the item's top from the top of the items
 };
 
 Place placeOf(HWND hwnd, Menu &m, size_t i) {
-  const LONG room = std::max<LONG>(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - 4, 1);
+  const RECTL area = workArea();
+  const LONG room = std::max<LONG>(area.yTop - area.yBottom - 4, 1);
   Place place{0, 0};
   for (size_t k = 0;; ++k) {
     LONG height = heightOf(hwnd, m, m.items[k]);

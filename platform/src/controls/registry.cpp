@@ -9,7 +9,7 @@ namespace {
 constexpr ClassRegistration kSystemClasses[] = {
     registerFrameClass,   registerStaticClass,   registerButtonClass,     registerEntryFieldClass,
     registerListBoxClass, registerComboBoxClass, registerSpinButtonClass, registerValueSetClass,
-    registerSliderClass,  registerMenuClass,
+    registerSliderClass,  registerMenuClass,     registerScrollBarClass,
 };
 
 // Runs while the library loads, before any session can start.

@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/utf8.h"
 #include "core/errors.h"
+#include "core/placement.h"
 #include "core/queue.h"
 #include "core/session.h"
 #include "core/window.h"
@@ -252,19 +253,36 @@ class CoreSink : public EventSink {
     restoreFocus(top);
   }
 
+  // The window manager's or the user's place stands: the placement rule applies to the
+  // program's own placements and to changes of the screen.
   void configureEvent(HWND top, RECTL rect) override {
     WindowPtr w = findWindow(top);
     if (!w) return;
     LONG oldCx = w->cx, oldCy = w->cy;
+    const bool resized = oldCx != rect.xRight - rect.xLeft || oldCy != rect.yTop - rect.yBottom;
+    if (resized) unscrollContents(*w);
     w->x = rect.xLeft;
     w->y = rect.yBottom;
     w->cx = rect.xRight - rect.xLeft;
     w->cy = rect.yTop - rect.yBottom;
-    if (oldCx != w->cx || oldCy != w->cy) {
+    if (resized) {
       w->dirty = RECTL{0, 0, w->cx, w->cy};
       w->hasDirty = true;
       callWindowProc(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
+      if (findWindow(top)) fitContents(w);
     }
+  }
+
+  // Windows that would lie off a smaller screen (or out of its work area) come back onto it,
+  // and windows cut by a small one get the size they asked for again when it grows.
+  void screenChanged() override {
+    const SIZEL screen = backend().screenSize();
+    {
+      std::lock_guard<std::recursive_mutex> lock(treeLock());
+      desktopWindow().cx = screen.cx;
+      desktopWindow().cy = screen.cy;
+    }
+    placeAllAgain();
   }
 
   void closeRequest(HWND top) override { WinPostMsg(top, WM_CLOSE, MPVOID, MPVOID); }
@@ -410,8 +428,10 @@ PMAPI BOOL WinSetFocus(HWND, HWND hwndSetFocus) {
   HWND top = topLevelOf(hwndSetFocus);
   if (WindowPtr t = findWindow(top)) t->focusChild = hwndSetFocus;
   if (top) setActive(top);
-  if (g_focus.load() == hwndSetFocus)
+  if (g_focus.load() == hwndSetFocus) {
+    scrollIntoView(hwndSetFocus);
     callWindowProc(w, WM_SETFOCUS, MPFROMHWND(old), MPFROMLONG(TRUE));
+  }
   return TRUE;
 }
 

@@ -45,8 +45,8 @@ bool startSession() {
       double v = std::strtod(s, nullptr);
       if (v >= 0.5 && v <= 8.0) g_scale = v;
     }
-    // The desktop's size is set once, here, before another thread can see the session; it is
-    // read without a lock from then on.
+    // The desktop's size is set here, before another thread can see the session, and again
+    // when the display reports a new screen size (core/input.cpp).
     const SIZEL screen = g_backend.load()->screenSize();
     desktopWindow().cx = screen.cx;
     desktopWindow().cy = screen.cy;

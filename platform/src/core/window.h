@@ -63,6 +63,14 @@ struct Window {
   HWND focusChild = 0;  // top-level windows: the window that last had the focus in it
   bool inSwitchList = false;
   std::string switchTitle;
+  // Top-level windows, for their placement (core/placement.h): the window manager hints, the
+  // size the program asked for (the work area may allow less), whether the window was shown
+  // before, and how its contents scroll when it is smaller than they are.
+  ULONG hints = 0;
+  LONG askedCx = 0, askedCy = 0;
+  bool shownBefore = false;
+  POINTL contentShift{0, 0};    // added to every child's place by scrolling
+  HWND scrollBars[2] = {0, 0};  // vertical, horizontal; 0 while the contents fit
   std::unique_ptr<DialogState> dialog;
   ~Window();
 };

@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/input.h"
 #include "core/paint.h"
+#include "core/placement.h"
 #include "core/queue.h"
 #include "core/session.h"
 #include "core/window.h"
@@ -381,8 +382,8 @@ PMAPI HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG f
   w->text = pszName ? pszName : "";
   w->x = x;
   w->y = y;
-  w->cx = std::max<LONG>(cx, 0);
-  w->cy = std::max<LONG>(cy, 0);
+  w->cx = w->askedCx = std::max<LONG>(cx, 0);
+  w->cy = w->askedCy = std::max<LONG>(cy, 0);
   w->words.assign(std::max<size_t>(sizeof(void *), cls->cbWindowData), 0);
   w->queue = queue;
   if (WindowPtr p = findWindow(hwndParent); p && !isRoot(hwndParent))
@@ -610,12 +611,35 @@ PMAPI BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LON
   if (runOnOwnerThread(*w,
                        [&] { result = WinSetWindowPos(hwnd, hwndInsertBehind, x, y, cx, cy, fl); }))
     return result;
+  const bool showing = (fl & SWP_SHOW) || (!(fl & SWP_HIDE) && (w->style & WS_VISIBLE));
+  const bool showsNow = showing && !(w->style & WS_VISIBLE);
+  if (w->native) {
+    // A top-level window gets its place and size by the placement rule (core/placement.h),
+    // which remembers the size asked for.
+    if (fl & SWP_SIZE) {
+      w->askedCx = std::max<LONG>(cx, 0);
+      w->askedCy = std::max<LONG>(cy, 0);
+    }
+    if ((fl & (SWP_MOVE | SWP_SIZE)) || showsNow) {
+      const LONG left = (fl & SWP_MOVE) ? x : w->x, bottom = (fl & SWP_MOVE) ? y : w->y;
+      const RECTL placed =
+          placeTopLevel(*w, RECTL{left, bottom, left + w->askedCx, bottom + w->askedCy}, showing,
+                        showsNow && !w->shownBefore);
+      x = placed.xLeft;
+      y = placed.yBottom;
+      cx = placed.xRight - placed.xLeft;
+      cy = placed.yTop - placed.yBottom;
+      fl |= SWP_MOVE | SWP_SIZE;
+    }
+  }
   const LONG oldX = w->x, oldY = w->y, oldCx = w->cx, oldCy = w->cy;
   const bool move = (fl & SWP_MOVE) && (x != oldX || y != oldY);
   const bool size =
       (fl & SWP_SIZE) && (std::max<LONG>(cx, 0) != oldCx || std::max<LONG>(cy, 0) != oldCy);
   if (move || size) {
     if (!w->native) invalidateWindowArea(*w);
+    // Scrolled contents go back to their places before the window hears of its new size.
+    if (w->native && size) unscrollContents(*w);
     if (fl & SWP_MOVE) {
       w->x = x;
       w->y = y;
@@ -631,6 +655,7 @@ PMAPI BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LON
       invalidateWindowArea(*w);
     }
     if (size) sendSize(w, oldCx, oldCy);
+    if (w->native && size && findWindow(hwnd)) fitContents(w);
     if (move) callWindowProc(w, WM_MOVE, MPVOID, MPVOID);
   }
   if (fl & SWP_ZORDER) {
@@ -654,6 +679,7 @@ PMAPI BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LON
   }
   if ((fl & SWP_SHOW) && !(w->style & WS_VISIBLE)) {
     w->style |= WS_VISIBLE;
+    w->shownBefore = true;
     if (w->native) {
       backend().showWindow(hwnd, true);
       topLevelShown(hwnd);

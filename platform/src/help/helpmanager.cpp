@@ -2,6 +2,7 @@
 // associated with application windows, and the help window that shows their panels.
 #include "help/helpmanager.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -126,7 +127,24 @@ void closeWindow(Instance &in) {
   in.history.clear();
 }
 
+// The text and the contents list take whatever height and width the window has (a window
+// cut to the screen's work area is smaller than its template), keeping their margins; the
+// buttons stay at the bottom.  The text scrolls by itself.
+void fitToWindow(HWND hwnd, MPARAM oldSize, MPARAM newSize) {
+  const LONG oldCx = SHORT1FROMMP(oldSize), oldCy = SHORT2FROMMP(oldSize);
+  const LONG newCx = SHORT1FROMMP(newSize), newCy = SHORT2FROMMP(newSize);
+  for (USHORT id : {kHelpTextId, kHelpContentsListId}) {
+    HWND view = WinWindowFromID(hwnd, id);
+    SWP swp{};
+    if (!WinQueryWindowPos(view, &swp)) continue;
+    const LONG right = oldCx - (swp.x + swp.cx), top = oldCy - (swp.y + swp.cy);
+    WinSetWindowPos(view, 0, 0, 0, std::max<LONG>(newCx - right - swp.x, 0),
+                    std::max<LONG>(newCy - top - swp.y, 0), SWP_SIZE);
+  }
+}
+
 MRESULT helpWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SIZE) fitToWindow(hwnd, mp1, mp2);
   if (msg == WM_INITDLG) {
     WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
     return MRFROMLONG(FALSE);

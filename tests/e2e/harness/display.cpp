@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -134,6 +135,62 @@ Window VirtualDisplay::coverWindow(int x, int y, int width, int height, uint32_t
 void VirtualDisplay::destroyWindow(Window window) {
   XDestroyWindow(connection_, window);
   XSync(connection_, False);
+}
+
+Window VirtualDisplay::windowNamed(const std::string &title) {
+  const Atom name = XInternAtom(connection_, "_NET_WM_NAME", False);
+  std::function<Window(Window)> search = [&](Window w) -> Window {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char *data = nullptr;
+    bool named = false;
+    if (XGetWindowProperty(connection_, w, name, 0, 1024, False, AnyPropertyType, &type, &format,
+                           &count, &remaining, &data) == Success &&
+        data && format == 8) {
+      named = std::string(reinterpret_cast<const char *>(data), count) == title;
+    }
+    if (data) XFree(data);
+    if (named) return w;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned int n = 0;
+    Window found = None;
+    if (XQueryTree(connection_, w, &root, &parent, &children, &n)) {
+      for (unsigned int i = 0; i < n && !found; ++i) found = search(children[i]);
+      if (children) XFree(children);
+    }
+    return found;
+  };
+  return search(DefaultRootWindow(connection_));
+}
+
+std::vector<long> VirtualDisplay::property(Window window, const char *name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char *data = nullptr;
+  std::vector<long> out;
+  if (XGetWindowProperty(connection_, window, XInternAtom(connection_, name, False), 0, 1 << 16,
+                         False, AnyPropertyType, &type, &format, &count, &remaining,
+                         &data) == Success &&
+      data && format == 32) {
+    const long *values = reinterpret_cast<const long *>(data);
+    out.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return out;
+}
+
+bool VirtualDisplay::hasState(Window window, const char *state) {
+  const std::vector<long> states = property(window, "_NET_WM_STATE");
+  const long wanted = static_cast<long>(XInternAtom(connection_, state, False));
+  return std::find(states.begin(), states.end(), wanted) != states.end();
+}
+
+long VirtualDisplay::currentWorkspace() {
+  const std::vector<long> current =
+      property(DefaultRootWindow(connection_), "_NET_CURRENT_DESKTOP");
+  return current.empty() ? -1 : current.front();
 }
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs,

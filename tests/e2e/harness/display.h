@@ -51,6 +51,15 @@ class VirtualDisplay {
   Window coverWindow(int x, int y, int width, int height, uint32_t rgb, bool managed = false);
   void destroyWindow(Window window);
 
+  // What the window manager and other clients see of a window: the first window (depth first
+  // from the root) whose _NET_WM_NAME is title, or None; the 32-bit items of a property (atoms
+  // and CARDINALs as Xlib hands them out); whether _NET_WM_STATE holds a state.
+  Window windowNamed(const std::string &title);
+  std::vector<long> property(Window window, const char *name);
+  bool hasState(Window window, const char *state);
+  // The workspace in front (_NET_CURRENT_DESKTOP), -1 without one.
+  long currentWorkspace();
+
  private:
   int width_;
   int height_;

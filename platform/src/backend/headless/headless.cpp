@@ -1,6 +1,8 @@
 // The headless backend: top-level windows on a virtual screen, each drawn into a cairo image
 // surface in memory.  The stacking order and the window rectangles answer whether a window is
 // covered; tests inject input through the core and take screenshots of the composed screen.
+// Tests may change the screen's size and work area (setVirtualScreen), which the core hears of
+// as of a display's change; windows have no frames.
 #include <cairo.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 namespace pm {
 namespace {
 
+constexpr LONG kMaxWindowSide = 8192;  // bounds the memory of one buffer, as on X
+
 SIZEL screenFromEnvironment() {
   SIZEL size{1024, 768};
   if (const char *s = std::getenv("TAMZEL_SCREEN")) {
@@ -27,17 +31,52 @@ SIZEL screenFromEnvironment() {
 
 class HeadlessBackend : public Backend {
  public:
-  HeadlessBackend() : screen_(screenFromEnvironment()) {}
+  HeadlessBackend() : screen_(screenFromEnvironment()), workArea_{0, 0, screen_.cx, screen_.cy} {}
   ~HeadlessBackend() override {
     for (auto &[hwnd, n] : windows_)
       if (n.buffer) cairo_surface_destroy(n.buffer);
   }
 
   const char *name() const override { return "headless"; }
-  SIZEL screenSize() override { return screen_; }
+  SIZEL screenSize() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return screen_;
+  }
+  RECTL workArea() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return workArea_;
+  }
+  FrameExtents frameExtents(HWND) override { return {}; }
   double displayScale() override { return 1.0; }
   int eventFd() override { return -1; }
-  void dispatchEvents(EventSink &) override {}
+
+  // A new screen size moves every window with the top edge, as an X screen does (its origin
+  // is at the top): the core hears of each window's new desktop rectangle, then of the change.
+  void dispatchEvents(EventSink &sink) override {
+    std::vector<std::pair<HWND, RECTL>> moved;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!screenChanged_) return;
+      screenChanged_ = false;
+      const LONG dy = screen_.cy - reportedHeight_;
+      reportedHeight_ = screen_.cy;
+      for (auto &[hwnd, n] : windows_) {
+        if (dy == 0) break;
+        n.rect.yBottom += dy;
+        n.rect.yTop += dy;
+        moved.emplace_back(hwnd, n.rect);
+      }
+    }
+    for (const auto &[hwnd, rect] : moved) sink.configureEvent(hwnd, rect);
+    sink.screenChanged();
+  }
+
+  void setScreen(SIZEL size, RECTL workArea) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    screen_ = size;
+    workArea_ = workArea;
+    screenChanged_ = true;
+  }
 
   void createWindow(const NativeWindowDesc &desc) override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -92,6 +131,7 @@ class HeadlessBackend : public Backend {
     if (auto it = windows_.find(top); it != windows_.end())
       it->second.taskListTitle = title ? title : "";
   }
+  void setWindowHints(HWND, ULONG) override {}
 
   cairo_surface_t *backBuffer(HWND top) override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -154,12 +194,16 @@ class HeadlessBackend : public Backend {
   static int width(const RECTL &r) { return std::max<int>(0, r.xRight - r.xLeft); }
   static int height(const RECTL &r) { return std::max<int>(0, r.yTop - r.yBottom); }
   static cairo_surface_t *newBuffer(const RECTL &r) {
-    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width(r)),
-                                      std::max(1, height(r)));
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                      std::clamp<int>(width(r), 1, kMaxWindowSide),
+                                      std::clamp<int>(height(r), 1, kMaxWindowSide));
   }
 
   std::mutex mutex_;
   SIZEL screen_;
+  RECTL workArea_;
+  bool screenChanged_ = false;
+  LONG reportedHeight_ = screen_.cy;  // the screen height the core's rectangles are based on
   std::map<HWND, Native> windows_;
   std::vector<HWND> stack_;  // topmost first
   POINTL pointer_{0, 0};
@@ -169,5 +213,12 @@ class HeadlessBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> createHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+bool setVirtualScreen(Backend &backend, SIZEL size, RECTL workArea) {
+  auto *headless = dynamic_cast<HeadlessBackend *>(&backend);
+  if (!headless) return false;
+  headless->setScreen(size, workArea);
+  return true;
+}
 
 }  // namespace pm

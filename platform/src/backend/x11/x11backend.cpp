@@ -77,6 +77,7 @@ void X11Backend::createWindow(const NativeWindowDesc &desc) {
   NativeWindow &window = *owned;
   window.hwnd = desc.hwnd;
   window.kind = desc.kind;
+  window.decorated = desc.decorated;
   window.parent = root_;
   window.wanted = toRoot(desc.rect);
 
@@ -87,7 +88,8 @@ void X11Backend::createWindow(const NativeWindowDesc &desc) {
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = ExposureMask | StructureNotifyMask | VisibilityChangeMask |
                           ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          EnterWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask;
+                          EnterWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                          PropertyChangeMask;
   if (desc.kind == NativeKind::Popup) {
     attributes.override_redirect = True;
     attributes.save_under = True;
@@ -111,7 +113,10 @@ void X11Backend::createWindow(const NativeWindowDesc &desc) {
 
   byXid_[window.xid] = &window;
   windows_[desc.hwnd] = std::move(owned);
-  setSkipTaskList(window, true);
+  applyWindowState(window);
+  // The frame of the first decorated window is asked for at once, so that it is known when
+  // the window is placed.
+  if (window.decorated && !decoratedExtentsKnown_) requestFrameExtents(window);
   setTitle(desc.hwnd, desc.title.c_str());
   finishRequests();
 }
@@ -152,6 +157,9 @@ void X11Backend::showWindow(HWND top, bool show) {
   if (show) {
     if (window->managed()) {
       setSizeHints(*window);
+      // A manager forgets a withdrawn window's states and workspace: they are said anew.
+      applyWindowState(*window);
+      writeDesktopProperty(*window);
       window->placementChecks = kPlacementRetries;
       XMapWindow(display_, window->xid);
     } else {
@@ -159,6 +167,7 @@ void X11Backend::showWindow(HWND top, bool show) {
     }
   } else if (window->managed()) {
     XWithdrawWindow(display_, window->xid, screen_);
+    window->mapped = false;
   } else {
     XUnmapWindow(display_, window->xid);
   }

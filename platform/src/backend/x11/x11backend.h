@@ -20,6 +20,8 @@
 //   x11connection.cpp  the connection, its visual, error handlers, scale, bell, clipboard
 //   x11backend.cpp     native windows: creation, geometry, stacking, buffers, showing, grabs
 //   x11hints.cpp       what window managers read: hints, titles, the task list entry
+//   x11desktop.cpp     the desktop around the windows: the screen's size, the work area,
+//                      workspaces, window states (_NET_WM_STATE) and the managers' frames
 //   x11events.cpp      the translation of X events into what the core hears
 #pragma once
 
@@ -28,10 +30,12 @@
 #include <cairo.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "backend/backend.h"
 #include "backend/x11/x11atoms.h"
@@ -61,6 +65,11 @@ struct NativeWindow {
   bool mapped = false;
   int visibility = VisibilityFullyObscured;  // until the server says otherwise
   bool inTaskList = false;
+  bool decorated = false;
+  ULONG hints = 0;                // PMWH_* of the core
+  std::vector<Atom> statesAsked;  // the _NET_WM_STATE atoms last asked for while mapped
+  bool extentsKnown = false;      // the manager has said what frame it gives the window
+  FrameExtents extents;
 
   bool managed() const { return kind != NativeKind::Popup; }
 };
@@ -72,6 +81,8 @@ class X11Backend final : public Backend {
 
   const char *name() const override { return "x11"; }
   SIZEL screenSize() override { return {screenWidth(), screenHeight()}; }
+  RECTL workArea() override;
+  FrameExtents frameExtents(HWND top) override;
   double displayScale() override;
   int eventFd() override { return pollFd_; }
   void dispatchEvents(EventSink &sink) override;
@@ -83,6 +94,7 @@ class X11Backend final : public Backend {
   void restackWindow(HWND top, HWND behind) override;
   void setTitle(HWND top, const char *title) override;
   void setTaskListEntry(HWND top, const char *title, cairo_surface_t *icon) override;
+  void setWindowHints(HWND top, ULONG hints) override;
   cairo_surface_t *backBuffer(HWND top) override;
   void present(HWND top, int x, int y, int width, int height) override;
   bool isWindowShowing(HWND top) override;
@@ -106,8 +118,10 @@ class X11Backend final : public Backend {
  private:
   X11Backend(Display *display, Visual *visual, int depth, Colormap colormap);
 
-  LONG screenWidth() const { return DisplayWidth(display_, screen_); }
-  LONG screenHeight() const { return DisplayHeight(display_, screen_); }
+  // The root window's size, followed through its ConfigureNotify (RandR changes); read from
+  // any thread (system values).
+  LONG screenWidth() const { return rootWidth_.load(); }
+  LONG screenHeight() const { return rootHeight_.load(); }
   PixelRect toRoot(const RECTL &rect) const;
   RECTL toDesktop(const PixelRect &rect) const;
   POINTL pointToDesktop(int rootX, int rootY) const { return {rootX, screenHeight() - 1 - rootY}; }
@@ -120,7 +134,23 @@ class X11Backend final : public Backend {
   void setSizeHints(const NativeWindow &window);
   // WM_CLASS, WM_HINTS, the protocols, the pid, decorations, transient owner and window type.
   void setWindowManagerHints(const NativeWindow &window, const NativeWindowDesc &desc);
-  void setSkipTaskList(NativeWindow &window, bool skip);
+  // WM_HINTS: input, the initial state, the group and, for a window that wants attention, the
+  // urgency.
+  void setWmHints(const NativeWindow &window);
+  // The desktop (x11desktop.cpp).
+  void followDesktop();  // the root's size and properties, read once and then through events
+  void readWorkArea();
+  void readCurrentDesktop();
+  // _NET_WM_STATE and _NET_WM_DESKTOP as the window's task list entry and hints ask: written
+  // as properties before the window is mapped (a manager reads them then, and forgets them
+  // when a window is withdrawn), asked of the manager while it is mapped.
+  std::vector<Atom> statesFor(const NativeWindow &window) const;
+  void applyWindowState(NativeWindow &window);
+  void writeDesktopProperty(NativeWindow &window);
+  void requestFrameExtents(NativeWindow &window);
+  bool readFrameExtents(NativeWindow &window);
+  void onRootConfigure(const XConfigureEvent &event, EventSink &sink);
+  void onProperty(const XPropertyEvent &event, EventSink &sink);
   bool wmSupports(Atom hint);
   Window rootChildOf(Window xid);
   PixelRect rootGeometry(Window xid);
@@ -155,6 +185,16 @@ class X11Backend final : public Backend {
   Display *bellDisplay_ = nullptr;
   int screen_;
   Window root_;
+  std::atomic<LONG> rootWidth_{0};
+  std::atomic<LONG> rootHeight_{0};
+  // The work area of the workspace in front, root pixels (empty: the manager gives none), and
+  // which workspace that is (-1: no manager with workspaces).
+  PixelRect workArea_;
+  long currentDesktop_ = -1;
+  // The frame the manager gave the windows it decorates, once one has been seen; a window
+  // without decorations has none until its manager says otherwise.
+  bool decoratedExtentsKnown_ = false;
+  FrameExtents decoratedExtents_;
   Visual *visual_;
   int depth_;
   Colormap colormap_;

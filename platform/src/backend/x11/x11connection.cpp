@@ -112,6 +112,7 @@ X11Backend::X11Backend(Display *display, Visual *visual, int depth, Colormap col
   XSetErrorHandler(onXError);
   XSetIOErrorHandler(onXIOError);
   atoms_.intern(display_);
+  followDesktop();
 
   XSetWindowAttributes attributes{};
   attributes.colormap = colormap_;

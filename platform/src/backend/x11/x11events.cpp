@@ -54,7 +54,14 @@ void X11Backend::dispatchEvents(EventSink &sink) {
         onExpose(event.xexpose);
         break;
       case ConfigureNotify:
-        onConfigure(event.xconfigure, sink);
+        if (event.xconfigure.window == root_) {
+          onRootConfigure(event.xconfigure, sink);
+        } else {
+          onConfigure(event.xconfigure, sink);
+        }
+        break;
+      case PropertyNotify:
+        onProperty(event.xproperty, sink);
         break;
       case ReparentNotify:
         if (NativeWindow *window = findX(event.xreparent.window)) {

@@ -1,5 +1,6 @@
 // What the X11 backend tells window managers: the size and placement hints, WM_HINTS and the
-// protocols, decorations, the window type, titles, and the task list entry with its icon.
+// protocols, decorations, the window type, titles, and the task list entry with its icon (the
+// window's states are x11desktop.cpp's).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -41,12 +42,7 @@ void X11Backend::setWindowManagerHints(const NativeWindow &window, const NativeW
   XSetClassHint(display_, window.xid, &classHint);
   if (window.managed()) {
     setSizeHints(window);
-    XWMHints wmHints{};
-    wmHints.flags = InputHint | StateHint | WindowGroupHint;
-    wmHints.input = True;
-    wmHints.initial_state = NormalState;
-    wmHints.window_group = leader_;
-    XSetWMHints(display_, window.xid, &wmHints);
+    setWmHints(window);
     Atom protocols[] = {atoms_.WM_DELETE_WINDOW, atoms_._NET_WM_PING};
     XSetWMProtocols(display_, window.xid, protocols, 2);
     const long pid = getpid();
@@ -68,6 +64,17 @@ void X11Backend::setWindowManagerHints(const NativeWindow &window, const NativeW
                                                       : atoms_._NET_WM_WINDOW_TYPE_POPUP_MENU;
   XChangeProperty(display_, window.xid, atoms_._NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char *>(&type), 1);
+}
+
+void X11Backend::setWmHints(const NativeWindow &window) {
+  if (!window.managed()) return;
+  XWMHints wmHints{};
+  wmHints.flags = InputHint | StateHint | WindowGroupHint;
+  if (window.hints & PMWH_ATTENTION) wmHints.flags |= XUrgencyHint;
+  wmHints.input = True;
+  wmHints.initial_state = NormalState;
+  wmHints.window_group = leader_;
+  XSetWMHints(display_, window.xid, &wmHints);
 }
 
 bool X11Backend::wmSupports(Atom hint) {
@@ -139,38 +146,12 @@ void X11Backend::setTitle(HWND top, const char *title) {
   finishRequests();
 }
 
-void X11Backend::setSkipTaskList(NativeWindow &window, bool skip) {
-  if (!window.managed()) return;
-  const Atom states[] = {atoms_._NET_WM_STATE_SKIP_TASKBAR, atoms_._NET_WM_STATE_SKIP_PAGER};
-  if (!window.mapped || !windowManagerRunning()) {
-    // Before mapping (or without a manager) the client owns the property; a window manager
-    // reads it on map.
-    if (skip) {
-      XChangeProperty(display_, window.xid, atoms_._NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char *>(states), 2);
-    } else {
-      XDeleteProperty(display_, window.xid, atoms_._NET_WM_STATE);
-    }
-    return;
-  }
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window.xid;
-  event.xclient.message_type = atoms_._NET_WM_STATE;
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = skip ? 1 : 0;  // add or remove
-  event.xclient.data.l[1] = static_cast<long>(states[0]);
-  event.xclient.data.l[2] = static_cast<long>(states[1]);
-  event.xclient.data.l[3] = 1;  // from an application
-  XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
 void X11Backend::setTaskListEntry(HWND top, const char *title, cairo_surface_t *icon) {
   NativeWindow *window = find(top);
   if (!window) return;
   // Without a title the window leaves the task list (its entry was removed).
   window->inTaskList = title != nullptr;
-  setSkipTaskList(*window, !window->inTaskList);
+  applyWindowState(*window);
   if (!window->inTaskList) {
     XDeleteProperty(display_, window->xid, atoms_._NET_WM_ICON);
     finishRequests();
