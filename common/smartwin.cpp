@@ -56,7 +56,9 @@ MRESULT dragStep(HWND window, SmartWinData *data) {
                          std::min<LONG>(y, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy));
     }
     WinSetWindowPos(window, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
-    moved = POINTL{x - swp.x, y - swp.y};
+    // The window system may hold the window back further (the desktop's panels).
+    SWP now;
+    if (WinQueryWindowPos(window, &now)) moved = POINTL{now.x - swp.x, now.y - swp.y};
   }
   data->dragOrigin = POINTL{now.x - (dx - moved.x), now.y - (dy - moved.y)};
   WinUpdateWindow(window);

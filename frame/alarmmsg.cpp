@@ -52,11 +52,26 @@ void fitMessageFont(HWND control, const char *message) {
   }
 }
 
+// An alarm reaches a user on another workspace, or behind other windows: the window opens on
+// the workspace in front, above the others, asks for attention and has an entry in the task
+// bar while it is open (it goes with the window).
+void callForAttention(HWND window) {
+  PmSetWindowHints(window, PMWH_ABOVE | PMWH_ATTENTION);
+  SWCNTRL entry{};
+  entry.hwnd = window;
+  entry.hwndIcon = WinLoadPointer(HWND_DESKTOP, 0, ID_ICON_PROGRAM);
+  WinQueryWindowText(window, sizeof entry.szSwtitle, entry.szSwtitle);
+  WinAddSwitchEntry(&entry);
+  // The entry took the icon's pixels.
+  if (entry.hwndIcon != NULLHANDLE) WinDestroyPointer(entry.hwndIcon);
+}
+
 void initialise(HWND window, const char *message) {
   HAB hab = WinQueryAnchorBlock(window);
   if (message == nullptr) reportInternalError(hab, "No message supplied", kModule, kNoMessageLine);
   WinSetWindowPtr(window, QWL_USER, const_cast<char *>(message));
   centreOnScreen(window);
+  callForAttention(window);
   HWND text = WinWindowFromID(WinWindowFromID(window, IDC_ALARM_PICTURE), IDC_ALARM_MESSAGE);
   if (text == NULLHANDLE) {
     reportInternalError(hab, "Getting Rect Handle failed", kModule, kNoControlLine);

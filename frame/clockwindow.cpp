@@ -81,6 +81,8 @@ MRESULT setUp(HWND window, MPARAM mp1, MPARAM mp2) {
       report(window, "Contex menu could not be loaded", kContextMenuLine);
   }
   WinStartTimer(hab, window, ID_CLOCK_TIMER_ZORDER, kZOrderCheckMs);
+  // A desktop clock is on every workspace.
+  PmSetWindowHints(window, PMWH_ALLWORKSPACES);
   if (data != nullptr) {
     char key[sizeof kWindowKeyPrefix + sizeof programSettings.initialZone];
     snprintf(key, sizeof key, "%s%s", kWindowKeyPrefix, programSettings.initialZone);

@@ -45,6 +45,8 @@ MRESULT initialise(HWND window, MPARAM mp1, MPARAM mp2) {
     data->ownerWord = kNothingToShow;
   }
   WinDismissDlg(window, 0);
+  // Beside the clock, which is on every workspace.
+  PmSetWindowHints(window, PMWH_ALLWORKSPACES);
   WinStartTimer(WinQueryAnchorBlock(window), window, ID_HELPER_TIMER, kTickMs);
   return smartWinProc(window, WM_INITDLG, mp1, mp2);
 }

@@ -82,6 +82,18 @@ TEST_F(AlarmMessage, ShowsTheMessageOverThePictureCentredOnTheScreen) {
   WinDestroyWindow(window);
 }
 
+// An alarm has to reach a user who is elsewhere: the window asks to stand above the other
+// windows and for attention, and is in the task list under its title while it is open.
+TEST_F(AlarmMessage, AsksForAttentionAndHasATaskListEntryWhileOpen) {
+  HWND window = open("Call Tokyo");
+  ASSERT_NE(window, NULLHANDLE);
+  EXPECT_EQ(PmQueryWindowHints(window), ULONG{PMWH_ABOVE | PMWH_ATTENTION});
+  char title[64] = "";
+  ASSERT_TRUE(PmQuerySwitchEntry(window, title, sizeof title));
+  EXPECT_STREQ(title, "Alarm Message");
+  WinDestroyWindow(window);
+}
+
 TEST_F(AlarmMessage, EveryCommandClosesWithResultOne) {
   for (ULONG command : {ULONG{DID_OK}, ULONG{DID_CANCEL}, ULONG{4711}}) {
     HWND window = open("close me");

@@ -333,6 +333,15 @@ TEST_F(ClockTest, TheStartupTextShowsForFiveTicks) {
   EXPECT_EQ(textOf(WinWindowFromID(startupHelper_, IDC_HELPER_TEXT)), kText);
 }
 
+// A desktop clock is on every workspace, and so are its helper windows beside it; the clock
+// keeps its window list entry.
+TEST_F(ClockTest, TheClockAndItsHelpersAskForEveryWorkspace) {
+  open();
+  for (HWND w : {clock_, zoneHelper_, startupHelper_}) {
+    EXPECT_EQ(PmQueryWindowHints(w), ULONG{PMWH_ALLWORKSPACES}) << w;
+  }
+}
+
 // ---- Dragging and the stored position ----
 
 TEST_F(ClockTest, ADragMovesTheClockAndTheNextOpeningRestoresItsPlace) {
