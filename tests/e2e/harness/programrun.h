@@ -27,6 +27,12 @@
 
 namespace e2e {
 
+// The size of the display's screen.
+struct ScreenSize {
+  int width = 1024;
+  int height = 768;
+};
+
 class ProgramRun {
  public:
   using Json = windowdump::Json;
@@ -77,7 +83,8 @@ class ProgramRun {
   // A folder named after the test, the data files the program reads there (from data/), the
   // display.  The test's own profile calls reach the program's profiles.
   explicit ProgramRun(const std::string &name,
-                      const std::vector<std::string> &dataFiles = kDataFiles) {
+                      const std::vector<std::string> &dataFiles = kDataFiles,
+                      ScreenSize screen = ScreenSize{}) {
     const char *source = std::getenv("TAMZEL_TEST_SOURCE_DIR");
     const char *build = std::getenv("TAMZEL_BUILD_DIR");
     if (source == nullptr || build == nullptr) return;
@@ -92,7 +99,7 @@ class ProgramRun {
     }
     setenv("TAMZEL_USER_PROFILE", profile().c_str(), 1);
     setenv("TAMZEL_SYSTEM_PROFILE", systemProfile().c_str(), 1);
-    display_ = std::make_unique<VirtualDisplay>();
+    display_ = std::make_unique<VirtualDisplay>(screen.width, screen.height);
     if (display_->ok() && display_->startWindowManager()) ready_ = true;
   }
 
