@@ -56,6 +56,32 @@ TEST_F(ComboBoxTest, PointerChoosesFromTheDroppedList) {
   EXPECT_EQ(text(hwnd), "Call home");
 }
 
+// Where a panel takes the bottom of the screen, a list that would drop onto it opens above the
+// box instead, where it hides nothing of it.
+TEST_F(ComboBoxTest, AListThatWouldLieOnABottomPanelOpensAbove) {
+  HWND hwnd = combo();
+  const RECTL r = rectOf(hwnd);
+  const POINTL origin = onScreen(hwnd, 0, 0);  // desktop y 200 with the owner at 100
+  RECTL workArea{0, origin.y - 20, 1024, 768};
+  ASSERT_TRUE(PmSetVirtualScreen(1024, 768, &workArea));
+  pump();
+  ASSERT_TRUE(WinSendMsg(hwnd, CBM_SHOWLIST, MPFROMLONG(TRUE), 0));
+  pump();
+  HWND list = NULLHANDLE;
+  SWP swp{};
+  for (HWND top = WinQueryWindow(HWND_DESKTOP, QW_TOP); top; top = WinQueryWindow(top, QW_NEXT)) {
+    char name[32] = {};
+    WinQueryClassName(top, sizeof name, name);
+    if (std::string(name) == WC_LISTBOX && WinIsWindowVisible(top)) list = top;
+  }
+  ASSERT_TRUE(WinQueryWindowPos(list, &swp));
+  EXPECT_GE(swp.y, origin.y + (r.yTop - r.yBottom)) << "above the box";
+  EXPECT_GE(swp.y, workArea.yBottom);
+  WinSendMsg(hwnd, CBM_SHOWLIST, MPFROMLONG(FALSE), 0);
+  ASSERT_TRUE(PmSetVirtualScreen(1024, 768, nullptr));
+  pump();
+}
+
 TEST_F(ComboBoxTest, KeysStepThroughTheListAndEscapeCloses) {
   HWND hwnd = combo();
   WinSetFocus(HWND_DESKTOP, hwnd);

@@ -9,6 +9,7 @@
 #include "controls/classes.h"
 #include "controls/control.h"
 #include "controls/painter.h"
+#include "core/placement.h"
 
 namespace pm::controls {
 
@@ -53,8 +54,9 @@ void showList(HWND hwnd, ComboBox &c, bool show) {
   POINTL origin{0, 0};
   WinMapWindowPoints(hwnd, HWND_DESKTOP, &origin, 1);
   LONG height = std::max(c.listHeight, scaled(kMinimumListHeight));
+  // Below the box, or above it where the work area ends below it.
   LONG y = origin.y - height;
-  if (y < 0) y = origin.y + (r.yTop - r.yBottom);
+  if (y < workArea().yBottom) y = origin.y + (r.yTop - r.yBottom);
   WinSetWindowPos(c.list, HWND_TOP, origin.x, y, r.xRight - r.xLeft, height,
                   SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
   LONG selected = LONGFROMMR(WinSendMsg(c.list, LM_QUERYSELECTION, MPFROMLONG(LIT_FIRST), 0));
