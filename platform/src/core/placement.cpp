@@ -63,15 +63,15 @@ RECTL besideOwner(const Window &w, const RECTL &r, const RECTL &area) {
                 owner->y + owner->cy + theirs.top + own.bottom};
   if (!overlaps(r, o)) return r;
   const LONG cx = widthOf(r), cy = heightOf(r);
-  const POINTL corners[] = {{o.xRight, r.yBottom},
-                            {o.xLeft - cx, r.yBottom},
-                            {r.xLeft, o.yTop},
-                            {r.xLeft, o.yBottom - cy}};
+  const POINTL places[] = {{o.xRight, r.yBottom},
+                           {o.xLeft - cx, r.yBottom},
+                           {r.xLeft, o.yTop},
+                           {r.xLeft, o.yBottom - cy}};
   RECTL best = r;
   LONG bestDistance = -1;
-  for (size_t i = 0; i < std::size(corners); ++i) {
+  for (size_t i = 0; i < std::size(places); ++i) {
     const bool sideways = i < 2;
-    RECTL c{corners[i].x, corners[i].y, corners[i].x + cx, corners[i].y + cy};
+    RECTL c{places[i].x, places[i].y, places[i].x + cx, places[i].y + cy};
     // Along the owner's side, the place moves only as far as the area asks.
     const RECTL kept = keepInside(c, area);
     if (sideways) {
