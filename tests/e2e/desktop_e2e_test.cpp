@@ -162,7 +162,10 @@ TEST_F(DesktopE2e, TheClockIsOnEveryWorkspaceAndDialogsOpenOnTheOneInFront) {
     EXPECT_TRUE(e2e::waitUntil([&] { return workspaceOf(w) == kEveryWorkspace; }));
     EXPECT_TRUE(run_->display().hasState(w, "_NET_WM_STATE_SKIP_PAGER"));
   }
-  EXPECT_FALSE(run_->display().hasState(clockX, "_NET_WM_STATE_SKIP_TASKBAR"));
+  // The window list entry comes a moment after the window.
+  EXPECT_TRUE(e2e::waitUntil(
+      [&] { return !run_->display().hasState(clockX, "_NET_WM_STATE_SKIP_TASKBAR"); }));
+  EXPECT_TRUE(run_->display().hasState(clockX, "_NET_WM_STATE_SKIP_PAGER"));
   EXPECT_TRUE(run_->display().hasState(helperX, "_NET_WM_STATE_SKIP_TASKBAR"));
 
   ASSERT_TRUE(switchTo(1));

@@ -69,6 +69,7 @@ struct NativeWindow {
   ULONG hints = 0;                // PMWH_* of the core
   std::vector<Atom> statesAsked;  // the _NET_WM_STATE atoms last asked for while mapped
   bool extentsKnown = false;      // the manager has said what frame it gives the window
+  bool extentsRequested = false;  // asked for, and not yet waited for
   FrameExtents extents;
 
   bool managed() const { return kind != NativeKind::Popup; }

@@ -89,9 +89,10 @@ FrameExtents X11Backend::frameExtents(HWND top) {
   if (!window || !window->managed() || !windowManagerRunning()) return {};
   if (window->extentsKnown) return window->extents;
   if (!window->decorated) return {};
-  if (!decoratedExtentsKnown_) {
+  if (window->extentsRequested && !decoratedExtentsKnown_) {
     // The manager answers the request sent when the window was made; a placement before the
-    // answer would put the title bar off the screen.
+    // answer would put the title bar off the screen.  It is waited for once.
+    window->extentsRequested = false;
     const auto deadline = std::chrono::steady_clock::now() + kFrameExtentsWait;
     while (!readFrameExtents(*window) && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -111,6 +112,7 @@ void X11Backend::requestFrameExtents(NativeWindow &window) {
   event.xclient.message_type = atoms_._NET_REQUEST_FRAME_EXTENTS;
   event.xclient.format = 32;
   XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  window.extentsRequested = true;
 }
 
 bool X11Backend::readFrameExtents(NativeWindow &window) {
