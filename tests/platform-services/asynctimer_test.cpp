@@ -1,6 +1,7 @@
 // One-shot asynchronous timers and sleeping, on virtual and on system time.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -22,16 +23,25 @@ class AsyncTimer : public tamzeltest::SemaphoreTest {
 
 }  // namespace
 
+// An interval timer five seconds from now, and a wall-clock timer at the moment five seconds
+// from now.
 TEST_F(AsyncTimer, PostsOnceWhenVirtualTimePassesItsDueTime) {
-  HTIMER timer = 0;
-  ASSERT_EQ(DosAsyncTimer(5000, hev_, &timer), NO_ERROR);
-  PmClockAdvance(4999);
-  EXPECT_EQ(postCount(), 0u);
-  PmClockAdvance(1);
-  EXPECT_EQ(postCount(), 1u);
-  PmClockAdvance(86400000);
-  EXPECT_EQ(postCount(), 1u);
-  EXPECT_EQ(DosStopTimer(timer), ERROR_TS_HANDLE);  // it has run out
+  for (bool onWallClock : {false, true}) {
+    SCOPED_TRACE(onWallClock ? "on the wall clock" : "an interval");
+    PmClockSet(kStart);
+    DosResetEventSem(hev_, nullptr);
+    HTIMER timer = 0;
+    ASSERT_EQ(onWallClock ? DosAsyncTimerAt(kStart + 5000, hev_, &timer)
+                          : DosAsyncTimer(5000, hev_, &timer),
+              NO_ERROR);
+    PmClockAdvance(4999);
+    EXPECT_EQ(postCount(), 0u);
+    PmClockAdvance(1);
+    EXPECT_EQ(postCount(), 1u);
+    PmClockAdvance(86400000);
+    EXPECT_EQ(postCount(), 1u);
+    EXPECT_EQ(DosStopTimer(timer), ERROR_TS_HANDLE);  // it has run out
+  }
 }
 
 TEST_F(AsyncTimer, AStoppedTimerNeverPosts) {
@@ -126,5 +136,64 @@ TEST_F(AsyncTimer, ASuspendShorterThanTheWaitLeavesTheRest) {
   PmClockAdvance(9999);
   EXPECT_EQ(postCount(), 0u);
   PmClockAdvance(1);
+  EXPECT_EQ(postCount(), 1u);
+}
+
+// ---- Timers on the wall clock ----
+
+// Whatever the clock is set to, and after a suspend, a wall-clock timer posts at once, so that
+// its owner looks at the clock again; an interval timer keeps its interval.
+TEST_F(AsyncTimer, SettingTheClockPostsAWallClockTimerAtOnce) {
+  struct Case {
+    const char *what;
+    std::function<void()> change;
+  } cases[] = {
+      {"set forward, before the moment", [] { PmClockSet(kStart + 60000); }},
+      {"set back", [] { PmClockSet(kStart - 3600000); }},
+      {"a suspend shorter than the wait", [] { PmClockSuspend(1000); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PmClockSet(kStart);
+    DosResetEventSem(hev_, nullptr);
+    HEV intervalDone = 0;
+    ASSERT_EQ(DosCreateEventSem(nullptr, &intervalDone, DC_SEM_SHARED, FALSE), NO_ERROR);
+    HTIMER wall = 0, interval = 0;
+    ASSERT_EQ(DosAsyncTimerAt(kStart + 3600000, hev_, &wall), NO_ERROR);
+    ASSERT_EQ(DosAsyncTimer(3600000, intervalDone, &interval), NO_ERROR);
+    c.change();
+    EXPECT_EQ(postCount(), 1u);
+    EXPECT_EQ(DosStopTimer(wall), ERROR_TS_HANDLE);
+    ULONG intervalPosts = 0;
+    DosQueryEventSem(intervalDone, &intervalPosts);
+    EXPECT_EQ(intervalPosts, 0u);
+    EXPECT_EQ(DosStopTimer(interval), NO_ERROR);
+    DosCloseEventSem(intervalDone);
+  }
+}
+
+TEST_F(AsyncTimer, AWallClockMomentAlreadyPastPostsAtOnceAndAStoppedOneNever) {
+  HTIMER past = 0, stopped = 0;
+  ASSERT_EQ(DosAsyncTimerAt(kStart - 1, hev_, &past), NO_ERROR);
+  auto posted =
+      std::async(std::launch::async, [this] { return DosWaitEventSem(hev_, SEM_INDEFINITE_WAIT); });
+  EXPECT_EQ(posted.get(), NO_ERROR);
+  DosResetEventSem(hev_, nullptr);
+  ASSERT_EQ(DosAsyncTimerAt(kStart + 1000, hev_, &stopped), NO_ERROR);
+  EXPECT_EQ(DosStopTimer(stopped), NO_ERROR);
+  PmClockAdvance(5000);
+  PmClockSet(kStart);
+  EXPECT_EQ(postCount(), 0u);
+  EXPECT_EQ(DosAsyncTimerAt(kStart, 0x7FFFFFF0, &stopped), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosAsyncTimerAt(kStart, hev_, nullptr), ERROR_INVALID_PARAMETER);
+}
+
+// On system time the moment comes from the kernel's real-time clock.
+TEST_F(AsyncTimer, AWallClockTimerWakesAWaiterOnSystemTime) {
+  PmClockUseSystem();
+  DosResetEventSem(hev_, nullptr);
+  HTIMER timer = 0;
+  ASSERT_EQ(DosAsyncTimerAt(PmClockNowMs() + 20, hev_, &timer), NO_ERROR);
+  EXPECT_EQ(DosWaitEventSem(hev_, 60000), NO_ERROR);
   EXPECT_EQ(postCount(), 1u);
 }

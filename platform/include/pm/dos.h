@@ -85,6 +85,11 @@ PMAPI APIRET DosQueryEventSem(HEV hev, PULONG pulPostCt);
 
 /* One-shot timer: posts hsem once after msec; DosStopTimer cancels it. */
 PMAPI APIRET DosAsyncTimer(ULONG msec, HSEM hsem, PHTIMER phtimer);
+/* One-shot timer on the wall clock (ours, without a counterpart): posts hsem once when the
+ * wall clock reaches llWallMs (milliseconds since the epoch, UTC), or as soon as the wall clock
+ * is set (also by the resume from a suspend), whichever comes first, so that the caller can
+ * look at the clock again.  A moment already past posts at once.  DosStopTimer cancels it. */
+PMAPI APIRET DosAsyncTimerAt(int64_t llWallMs, HSEM hsem, PHTIMER phtimer);
 PMAPI APIRET DosStopTimer(HTIMER htimer);
 
 PMAPI APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG cbStack);

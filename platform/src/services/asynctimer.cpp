@@ -1,19 +1,28 @@
 // One-shot asynchronous timers that post an event semaphore when they run out.
 //
-// A timer measures real elapsed time, including the time the machine was suspended: its due
-// time is on the boot-time clock, and one thread serves every timer by sleeping in poll on a
-// timerfd of CLOCK_BOOTTIME set to the earliest due time.  The kernel ends that wait at once on
-// resume when the time fell due while the machine slept, so an alarm due during a suspend rings
-// on resume instead of as late as the machine slept.  In virtual mode the clock listener posts
-// the timers that fell due on the thread that moved the clock, so they have posted by the time
-// PmClockAdvance or PmClockSuspend returns.  A timer posts while the table's mutex is held, so
-// a timer that DosStopTimer removed can never post afterwards.
+// An interval timer (DosAsyncTimer) measures real elapsed time, including the time the machine
+// was suspended: its due time is on the boot-time clock.  A wall-clock timer (DosAsyncTimerAt)
+// runs out when the wall clock reaches its moment, and also as soon as the wall clock is set,
+// so that its owner can look at the clock again.  One thread serves every timer by sleeping in
+// poll on two timerfds: one of CLOCK_BOOTTIME set to the earliest interval's end, and one of
+// CLOCK_REALTIME set to the earliest wall-clock moment, with TFD_TIMER_CANCEL_ON_SET, so that
+// the kernel ends the wait when the clock is set (and on resume from a suspend, which counts
+// as a setting of the clock).  An interval or a moment that fell due while the machine slept
+// ends the wait at once on resume.
+//
+// In virtual mode the clock listener posts the timers that fell due on the thread that moved
+// the clock, so they have posted by the time PmClockAdvance or PmClockSuspend returns; a change
+// of the virtual wall clock against the monotonic clock (PmClockSet, PmClockSuspend, the return
+// to system time) counts as a setting of the clock, as it does for the kernel.  A timer posts
+// while the table's mutex is held, so a timer that DosStopTimer removed can never post
+// afterwards.
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -28,7 +37,8 @@ namespace pm {
 namespace {
 
 struct AsyncTimer {
-  int64_t dueMs;  // on the boot-time clock
+  bool onWallClock;  // DosAsyncTimerAt: due on the wall clock, and when the clock is set
+  int64_t dueMs;     // on the boot-time clock, or on the wall clock
   HSEM semaphore;
 };
 
@@ -43,15 +53,22 @@ struct TimerTable {
   std::map<HTIMER, AsyncTimer> timers;
   HTIMER nextHandle = 1;
   bool serving = false;
-  int timerFd = -1;    // runs out at the earliest due time
+  int timerFd = -1;    // runs out at the earliest interval's end
+  int wallFd = -1;     // runs out at the earliest wall-clock moment, or when the clock is set
   int changedFd = -1;  // written when the timers or the clock changed
+  // The wall clock less the monotonic clock at the last look: it changes when the clock is set.
+  int64_t wallOffsetMs = 0;
 
-  // Posts and removes every timer that is due, earliest first; the caller holds the mutex.
-  void postDueTimers() {
-    int64_t now = clockBootMs();
+  // Posts and removes every timer that is due, earliest first, and every wall-clock timer when
+  // the clock was set; the caller holds the mutex.
+  void postDueTimers(bool clockWasSet) {
+    const int64_t boot = clockBootMs();
+    const int64_t wall = clockWallMs();
     std::vector<std::pair<int64_t, HTIMER>> due;
     for (auto &[handle, timer] : timers) {
-      if (timer.dueMs <= now) due.emplace_back(timer.dueMs, handle);
+      const bool isDue =
+          timer.onWallClock ? clockWasSet || timer.dueMs <= wall : timer.dueMs <= boot;
+      if (isDue) due.emplace_back(timer.dueMs, handle);
     }
     std::sort(due.begin(), due.end());
     for (auto &[dueMs, handle] : due) {
@@ -60,22 +77,50 @@ struct TimerTable {
     }
   }
 
-  int64_t earliestDueMs() const {
+  // Whether the wall clock moved against the monotonic clock since the last look.
+  bool clockWasSetSinceLastLook() {
+    const int64_t offset = clockWallMs() - clockMonotonicMs();
+    const bool set = offset != wallOffsetMs;
+    wallOffsetMs = offset;
+    return set;
+  }
+
+  int64_t earliestDueMs(bool onWallClock) const {
     int64_t earliest = INT64_MAX;
-    for (auto &[handle, timer] : timers) earliest = std::min(earliest, timer.dueMs);
+    for (auto &[handle, timer] : timers) {
+      if (timer.onWallClock == onWallClock) earliest = std::min(earliest, timer.dueMs);
+    }
     return earliest;
   }
 
-  // Sets the timerfd to the earliest due time, or disarms it; the caller holds the mutex.  In
-  // virtual mode only the clock listener makes timers due.
+  static timespec timespecOf(int64_t ms) {
+    return {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+  }
+
+  // Sets the timerfds to the earliest due times, or disarms them; the caller holds the mutex.
+  // In virtual mode only the clock listener makes timers due.
   void armForEarliest() {
-    itimerspec spec{};
-    if (!timers.empty() && !clockIsVirtual()) {
-      int64_t wait = std::max<int64_t>(earliestDueMs() - clockBootMs(), 1);
-      spec.it_value.tv_sec = static_cast<time_t>(wait / 1000);
-      spec.it_value.tv_nsec = static_cast<long>(wait % 1000) * 1000000;
+    itimerspec interval{};
+    itimerspec moment{};
+    if (!clockIsVirtual()) {
+      if (int64_t due = earliestDueMs(false); due != INT64_MAX) {
+        interval.it_value = timespecOf(std::max<int64_t>(due - clockBootMs(), 1));
+      }
+      if (int64_t due = earliestDueMs(true); due != INT64_MAX) {
+        moment.it_value = timespecOf(std::max<int64_t>(due, 1));
+      }
     }
-    timerfd_settime(timerFd, 0, &spec, nullptr);
+    timerfd_settime(timerFd, 0, &interval, nullptr);
+    // A kernel that cannot cancel on a setting of the clock still gives the moment.
+    if (timerfd_settime(wallFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &moment, nullptr) != 0)
+      timerfd_settime(wallFd, TFD_TIMER_ABSTIME, &moment, nullptr);
+  }
+
+  // Reads the wall-clock timerfd; answers whether the kernel cancelled it because the clock
+  // was set.
+  bool wallTimerCancelled() const {
+    uint64_t count = 0;
+    return read(wallFd, &count, sizeof count) < 0 && errno == ECANCELED;
   }
 
   void notifyChanged() const {
@@ -85,15 +130,17 @@ struct TimerTable {
   }
 
   [[noreturn]] void serve() {
-    pollfd fds[2] = {{timerFd, POLLIN, 0}, {changedFd, POLLIN, 0}};
+    pollfd fds[3] = {{timerFd, POLLIN, 0}, {wallFd, POLLIN, 0}, {changedFd, POLLIN, 0}};
+    bool clockWasSet = false;
     for (;;) {
       {
         std::lock_guard lock(mutex);
-        postDueTimers();
+        postDueTimers(clockWasSet);
         armForEarliest();
       }
-      poll(fds, 2, -1);
+      poll(fds, 3, -1);
       drain(timerFd);
+      clockWasSet = wallTimerCancelled();
       drain(changedFd);
     }
   }
@@ -101,7 +148,7 @@ struct TimerTable {
   static void onClockChange(void *context) {
     auto *self = static_cast<TimerTable *>(context);
     std::lock_guard lock(self->mutex);
-    self->postDueTimers();
+    self->postDueTimers(self->clockWasSetSinceLastLook());
     self->notifyChanged();
   }
 
@@ -109,14 +156,17 @@ struct TimerTable {
   bool startServing() {
     if (serving) return true;
     timerFd = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    wallFd = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
     changedFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (timerFd < 0 || changedFd < 0) {
-      if (timerFd >= 0) close(timerFd);
-      if (changedFd >= 0) close(changedFd);
-      timerFd = changedFd = -1;
+    if (timerFd < 0 || wallFd < 0 || changedFd < 0) {
+      for (int fd : {timerFd, wallFd, changedFd}) {
+        if (fd >= 0) close(fd);
+      }
+      timerFd = wallFd = changedFd = -1;
       return false;
     }
     serving = true;
+    wallOffsetMs = clockWallMs() - clockMonotonicMs();
     clockAddListener(&TimerTable::onClockChange, this);
     std::thread([this] { serve(); }).detach();
     return true;
@@ -132,18 +182,32 @@ TimerTable &table() {
 }  // namespace
 }  // namespace pm
 
-APIRET DosAsyncTimer(ULONG msec, HSEM hsem, PHTIMER phtimer) {
+namespace pm {
+namespace {
+
+APIRET startTimer(bool onWallClock, int64_t dueMs, HSEM hsem, PHTIMER phtimer) {
   if (phtimer == nullptr) return ERROR_INVALID_PARAMETER;
   ULONG postCount = 0;
   if (DosQueryEventSem(hsem, &postCount) != NO_ERROR) return ERROR_INVALID_HANDLE;
-  pm::TimerTable &table = pm::table();
-  std::lock_guard lock(table.mutex);
-  if (!table.startServing()) return ERROR_TS_NOTIMER;
-  HTIMER handle = table.nextHandle++;
-  table.timers[handle] = {pm::clockBootMs() + static_cast<int64_t>(msec), hsem};
-  table.notifyChanged();
+  TimerTable &timers = table();
+  std::lock_guard lock(timers.mutex);
+  if (!timers.startServing()) return ERROR_TS_NOTIMER;
+  HTIMER handle = timers.nextHandle++;
+  timers.timers[handle] = {onWallClock, dueMs, hsem};
+  timers.notifyChanged();
   *phtimer = handle;
   return NO_ERROR;
+}
+
+}  // namespace
+}  // namespace pm
+
+APIRET DosAsyncTimer(ULONG msec, HSEM hsem, PHTIMER phtimer) {
+  return pm::startTimer(false, pm::clockBootMs() + static_cast<int64_t>(msec), hsem, phtimer);
+}
+
+APIRET DosAsyncTimerAt(int64_t llWallMs, HSEM hsem, PHTIMER phtimer) {
+  return pm::startTimer(true, llWallMs, hsem, phtimer);
 }
 
 APIRET DosStopTimer(HTIMER htimer) {
