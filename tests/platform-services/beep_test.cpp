@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "pm/dos.h"
+#include "support/fifodevice.h"
 #include "support/privatefolder.h"
 
+using tamzeltest::FifoDevice;
 using tamzeltest::PrivateFolder;
+using tamzeltest::returnsWithin;
 
 namespace {
 
@@ -54,4 +57,24 @@ TEST_F(Beep, ASquareWaveReachesTheDevice) {
     if ((samples[i] > 0) != (samples[i - 1] > 0)) ++signChanges;
   }
   EXPECT_EQ(signChanges, 199);  // 100 periods of 1000 Hz, the last half period cut short
+}
+
+// A device that stops taking samples, or whose open never ends, holds a beep no longer than the
+// tone's length and a margin; the beep is logged and returns, and so do the beeps after it.
+TEST_F(Beep, ADeviceThatStopsTakingSamplesDoesNotHoldTheCaller) {
+  struct Case {
+    const char *fifo;
+    bool withReader;
+  } cases[] = {{"stalled.fifo", true}, {"unopened.fifo", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.fifo);
+    std::remove(folder_.file("beep.log").c_str());
+    FifoDevice device(folder_.file(c.fifo));
+    if (c.withReader) device.neverRead();
+    setenv("TAMZEL_AUDIO_DEVICE", device.name().c_str(), 1);
+    ASSERT_TRUE(returnsWithin(20, [] {
+      for (ULONG pitch : {1000, 1100, 1200}) DosBeep(pitch, 100);
+    }));
+    EXPECT_EQ(folder_.read("beep.log"), "1000 100\n1100 100\n1200 100\n");
+  }
 }

@@ -6,19 +6,32 @@
 // a series of beeps keeps its rhythm.  With TAMZEL_BEEP_LOG set, every
 // beep also appends "FREQ MS" to that file, which lets tests hear without a sound card.
 //
+// The device is used on a thread of its own, and the caller waits for the tone's length and a
+// margin at most: a device that stops taking samples, or whose open never ends, cannot hold
+// the caller (the clock's main thread sounds the hourly beep).  Past the margin the device is
+// given up: no tone is tried on it until that thread has come back from it, and the bell
+// rings instead.
+//
 // ALSA is loaded with the first tone, not with the program: a clock that beeps hourly, or
 // never, would otherwise keep the library and its set-up resident all the time.
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,6 +45,8 @@ namespace {
 constexpr unsigned kSampleRate = 44100;
 constexpr int16_t kAmplitude = 8000;
 constexpr unsigned kLatencyUs = 100000;
+// What a tone may take beyond its length: the device's open and start, and its latency.
+constexpr std::chrono::milliseconds kDeviceMargin{1000};
 // The pitches a beep may have, in Hz.
 constexpr ULONG kMinFrequency = 37;
 constexpr ULONG kMaxFrequency = 32767;
@@ -39,7 +54,8 @@ constexpr ULONG kMaxFrequency = 32767;
 void appendToBeepLog(ULONG frequency, ULONG duration) {
   const char *path = std::getenv("TAMZEL_BEEP_LOG");
   if (path == nullptr || *path == '\0') return;
-  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // A FIFO as the log is not waited for: without a reader the open fails at once.
+  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return;
   std::string line = std::to_string(frequency) + " " + std::to_string(duration) + "\n";
   // One write with O_APPEND keeps lines of concurrent beeps whole.
@@ -96,17 +112,15 @@ int16_t squareWaveSample(uint64_t frame, unsigned rate, ULONG frequency) {
   return halfPeriods % 2 == 0 ? kAmplitude : static_cast<int16_t>(-kAmplitude);
 }
 
-// Plays the tone to its end; answers false when no device could take it.  The tone is made
-// chunk by chunk, so that a long beep needs no large buffer.
-bool playOnDevice(ULONG frequency, ULONG duration) {
-  const Alsa *snd = alsa();
-  if (snd == nullptr) return false;
-  const char *device = std::getenv("TAMZEL_AUDIO_DEVICE");
-  if (device == nullptr || *device == '\0') device = "default";
+// Plays the tone to its end on `device`; answers false when the device could not take it.  The
+// tone is made chunk by chunk, so that a long beep needs no large buffer.
+bool playOnDevice(const Alsa *snd, const std::string &device, ULONG frequency, ULONG duration) {
   snd_pcm_t *pcm = nullptr;
   // Opening without blocking: a device that another program holds answers at once instead of
   // holding the caller until it is free.  Writing then blocks as usual.
-  if (snd->open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
+  if (snd->open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    return false;
+  }
   if (snd->nonblock(pcm, 0) < 0 ||
       snd->setParams(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
                      kLatencyUs) < 0) {
@@ -137,6 +151,86 @@ bool playOnDevice(ULONG frequency, ULONG duration) {
   return true;
 }
 
+// The devices given up: each still holds the thread of a tone that overran its deadline.
+class GivenUpDevices {
+ public:
+  bool contains(const std::string &device) {
+    std::lock_guard lock(mutex_);
+    return names_.count(device) != 0;
+  }
+  void add(const std::string &device) {
+    std::lock_guard lock(mutex_);
+    names_.insert(device);
+  }
+  void remove(const std::string &device) {
+    std::lock_guard lock(mutex_);
+    names_.erase(device);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> names_;
+};
+
+GivenUpDevices &givenUpDevices() {
+  static GivenUpDevices *devices = new GivenUpDevices;
+  return *devices;
+}
+
+// One tone on its thread, and its caller.
+struct ToneSession {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool finished = false;
+  bool played = false;
+  bool abandoned = false;  // the caller stopped waiting; the device is given up
+};
+
+// Plays the tone on the sound device within its length and kDeviceMargin; answers false when
+// no device took it in that time.  The device is used on a thread of its own, and one that
+// overruns is given up until that thread comes back from it.  This is the one place that
+// bounds a beep's hold on its caller.
+bool playWithinDeadline(ULONG frequency, ULONG duration) {
+  const Alsa *snd = alsa();
+  if (snd == nullptr) return false;
+  const char *name = std::getenv("TAMZEL_AUDIO_DEVICE");
+  const std::string device = name != nullptr && *name != '\0' ? name : "default";
+  if (givenUpDevices().contains(device)) return false;
+
+  auto session = std::make_shared<ToneSession>();
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(duration) + kDeviceMargin;
+  try {
+    std::thread([snd, device, frequency, duration, session] {
+      // A pipe device whose reader has gone answers the write with an error instead of ending
+      // the program.
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+      const bool played = playOnDevice(snd, device, frequency, duration);
+      bool abandoned = false;
+      {
+        std::lock_guard lock(session->mutex);
+        session->finished = true;
+        session->played = played;
+        abandoned = session->abandoned;
+      }
+      session->ended.notify_all();
+      if (abandoned) givenUpDevices().remove(device);
+    }).detach();
+  } catch (const std::system_error &) {
+    return false;
+  }
+  std::unique_lock lock(session->mutex);
+  if (session->ended.wait_until(lock, deadline, [&] { return session->finished; })) {
+    return session->played;
+  }
+  session->abandoned = true;
+  givenUpDevices().add(device);
+  return false;
+}
+
 }  // namespace
 }  // namespace pm
 
@@ -146,9 +240,10 @@ APIRET DosBeep(ULONG frequency, ULONG duration) {
   }
   pm::appendToBeepLog(frequency, duration);
   if (duration == 0) return NO_ERROR;
-  if (!pm::playOnDevice(frequency, duration)) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!pm::playWithinDeadline(frequency, duration)) {
     pm::ringDisplayBell();
-    std::this_thread::sleep_for(std::chrono::milliseconds(duration));
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(duration));
   }
   return NO_ERROR;
 }
