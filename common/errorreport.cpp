@@ -2,7 +2,10 @@
 // deliverable's diagnostics switch is on.
 #include "errorreport.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "pm/dos.h"
@@ -30,13 +33,23 @@ std::string buildCaption(HAB hab, const char *module, LONG line) {
   return caption;
 }
 
-// A folder that cannot be written leaves the report complete otherwise.
+// A folder that cannot be written leaves the report complete otherwise.  Only a regular file
+// is written: a FIFO or a device in its place is opened without waiting and left alone.
 void appendToErrorFile(const std::string &caption, const char *message) {
-  if (FILE *file = std::fopen("tamzel.err", "a")) {
-    std::fputs(caption.c_str(), file);
-    std::fputs(message, file);
-    std::fclose(file);
+  const int fd =
+      open("tamzel.err", O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  struct stat status {};
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    const std::string entry = caption + message;
+    size_t done = 0;
+    while (done < entry.size()) {
+      const ssize_t written = write(fd, entry.data() + done, entry.size() - done);
+      if (written <= 0) break;
+      done += static_cast<size_t>(written);
+    }
   }
+  close(fd);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // entry in "tamzel.err").
 #include "errorreport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -165,6 +168,33 @@ TEST_F(ErrorReport, AnErrorFileThatCannotBeOpenedStillLetsTheReportReturn) {
   std::filesystem::create_directory(folder_ / "tamzel.err");
   report("lost", "configureinterface", 3);
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "tamzel.err"));
+  EXPECT_EQ(testFolder().read("beep.log"), "100 10\n");
+  EXPECT_EQ(shown_.count, 1);
+}
+
+// A FIFO in the place of the file is not waited for: the report returns, and nothing is
+// written into it.
+TEST_F(ErrorReport, AFifoInThePlaceOfTheErrorFileDoesNotHoldTheReport) {
+  setDiagnostics(1);
+  const std::string fifo = (folder_ / "tamzel.err").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> returned{false};
+  std::atomic<bool> rescued{false};
+  // A report still held after ten seconds waits for a reader of the FIFO: one comes, so that
+  // the test can end.
+  std::thread rescuer([&] {
+    for (int i = 0; i < 2000 && !returned; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (returned) return;
+    rescued = true;
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    close(reader);
+  });
+  report("lost", "playtune", 93);
+  returned = true;
+  rescuer.join();
+  EXPECT_FALSE(rescued);
   EXPECT_EQ(testFolder().read("beep.log"), "100 10\n");
   EXPECT_EQ(shown_.count, 1);
 }
