@@ -62,4 +62,26 @@ void toSigned16(const float *in, size_t samples, std::vector<short> &out) {
   }
 }
 
+FrameConverter::FrameConverter(unsigned inRate, unsigned inChannels, unsigned outRate,
+                               unsigned outChannels)
+    : inChannels_(inChannels), outChannels_(outChannels), resampler_(inRate, outRate, outChannels) {
+  // Input frames whose output fills a block, and no more input samples than a block holds.
+  const size_t byOutput =
+      static_cast<size_t>(static_cast<unsigned long long>(kBlockFrames) * inRate / outRate);
+  const size_t bySamples = kBlockSamples / std::max(inChannels, 1u);
+  inputFrames_ = std::max<size_t>(1, std::min({byOutput, bySamples, kBlockFrames}));
+}
+
+void FrameConverter::convert(const float *in, size_t frames, std::vector<short> &out) {
+  mapped_.clear();
+  mapChannels(in, frames, inChannels_, outChannels_, mapped_);
+  const std::vector<float> *frame = &mapped_;
+  if (!resampler_.passesThrough()) {
+    converted_.clear();
+    resampler_.process(mapped_.data(), mapped_.size() / outChannels_, converted_);
+    frame = &converted_;
+  }
+  toSigned16(frame->data(), frame->size(), out);
+}
+
 }  // namespace mdm

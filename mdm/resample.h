@@ -1,5 +1,5 @@
 // Sample-rate and channel conversion of interleaved float frames, for devices that cannot take
-// a sound file's own rate or channel count.
+// a sound file's own rate or channel count, in blocks of bounded size.
 #pragma once
 
 #include <cstddef>
@@ -38,5 +38,32 @@ void mapChannels(const float *in, size_t frames, unsigned inChannels, unsigned o
 
 // Converts float samples (-1 to 1, clipped beyond) to signed 16-bit samples, rounded.
 void toSigned16(const float *in, size_t samples, std::vector<short> &out);
+
+// A decoded block holds at most this many samples, and a converted block at most this many
+// frames and one more, however far apart the file's rate and the device's are.
+constexpr size_t kBlockSamples = 16384;
+constexpr size_t kBlockFrames = 4096;
+
+// The whole way from a sound file's decoded frames to the device's samples: channels mapped,
+// rate converted, signed 16-bit.  The file is decoded in blocks of inputFramesPerBlock()
+// frames, chosen so that no buffer on the way grows with the ratio of the rates.
+class FrameConverter {
+ public:
+  FrameConverter(unsigned inRate, unsigned inChannels, unsigned outRate, unsigned outChannels);
+
+  size_t inputFramesPerBlock() const { return inputFrames_; }
+
+  // Converts `frames` interleaved frames of the file (at most inputFramesPerBlock()) into the
+  // device's samples, which replace `out`.
+  void convert(const float *in, size_t frames, std::vector<short> &out);
+
+ private:
+  unsigned inChannels_;
+  unsigned outChannels_;
+  size_t inputFrames_;
+  Resampler resampler_;
+  std::vector<float> mapped_;
+  std::vector<float> converted_;
+};
 
 }  // namespace mdm

@@ -2,10 +2,17 @@
  *
  * The program loads it at run time by name ("MDM") and looks up mciSendCommand.  A file is
  * opened as a device (MCI_OPEN with MCI_OPEN_ELEMENT names it; the device id comes back in the
- * record), played (MCI_PLAY with MCI_WAIT returns when the sound has been played out) and
- * closed (MCI_CLOSE).  Files are decoded with libsndfile (WAV, FLAC, Ogg and everything else it
- * reads) and played on the ALSA device TAMZEL_AUDIO_DEVICE, else "default"; the samples are
- * resampled when the device cannot take the file's rate.  Plain C. */
+ * record), played (MCI_PLAY with MCI_WAIT returns when the sound has been played out), perhaps
+ * stopped from another thread (MCI_STOP), and closed (MCI_CLOSE).  Files are decoded with
+ * libsndfile (WAV, FLAC, Ogg and everything else it reads) and played on the ALSA device
+ * TAMZEL_AUDIO_DEVICE, else "default"; the samples are resampled when the device cannot take
+ * the file's rate.
+ *
+ * Nothing waits for ever: only a regular file is opened as an element (a FIFO is never waited
+ * for), and a play ends within the sound's length and a margin of two seconds even when the
+ * device stops taking samples; such a device is given up until it comes back.  A file whose
+ * rate is below 1000 Hz or above 768000 Hz is refused, and one that yields less than a tenth
+ * of a second of sound does not play.  Plain C. */
 #ifndef TAMZEL_MDM_H
 #define TAMZEL_MDM_H
 
@@ -21,6 +28,7 @@ extern "C" {
 #define MCI_OPEN 1
 #define MCI_CLOSE 2
 #define MCI_PLAY 4
+#define MCI_STOP 6
 
 /* Flags. */
 #define MCI_NOTIFY 0x0001
@@ -41,6 +49,7 @@ extern "C" {
 #define MCIERR_DEVICE_FAILED 5008        /* the sound device failed while playing */
 #define MCIERR_READ_FAILED 5009          /* the file could not be decoded to its end */
 #define MCIERR_OUT_OF_MEMORY 5010
+#define MCIERR_NO_AUDIO 5011 /* the file yields less than a tenth of a second of sound */
 
 typedef struct _MCI_OPEN_PARMS {
   HWND hwndCallback; /* window notified with MCI_NOTIFY; unused with MCI_WAIT */
@@ -58,9 +67,11 @@ typedef struct _MCI_GENERIC_PARMS {
 typedef ULONG (*PFNMCISENDCOMMAND)(USHORT usDeviceID, USHORT usMessage, ULONG ulParam1,
                                    PVOID pParam2, USHORT usUserParm);
 
-/* Opens, plays or closes a sound device.  ulParam1 holds the flags, pParam2 the message's
- * record.  Answers MCIERR_SUCCESS or one of the error values above.  Safe from any thread;
- * one device is played by one thread at a time. */
+/* Opens, plays, stops or closes a sound device.  ulParam1 holds the flags, pParam2 the
+ * message's record.  Answers MCIERR_SUCCESS or one of the error values above.  Safe from any
+ * thread; one device is played by one thread at a time.  MCI_STOP ends the play in progress on
+ * the device (which then answers MCIERR_SUCCESS), or, when none is in progress, the next one
+ * as it starts; it needs no record. */
 MDM_API ULONG mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG ulParam1, PVOID pParam2,
                              USHORT usUserParm);
 

@@ -5,18 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mdm/soundfiles.h"
+#include "support/fifodevice.h"
 #include "support/privatefolder.h"
 
 using soundtest::fileDevice;
 using soundtest::readRaw16;
 using soundtest::sineFrames;
+using soundtest::wavBytes;
 using soundtest::writeSound;
+using tamzeltest::FifoDevice;
 using tamzeltest::PrivateFolder;
+using tamzeltest::returnsWithin;
 
 namespace {
 
@@ -148,11 +156,142 @@ TEST_F(Mdm, ATruncatedWavPlaysTheFramesItHolds) {
   std::string file = path("cut.wav");
   ASSERT_TRUE(writeSound(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16000, 1, samples));
   std::string bytes = folder().read("cut.wav");
-  folder().write("cut.wav", bytes.substr(0, 44 + 1000 * 2));  // header and 1000 frames
+  folder().write("cut.wav", bytes.substr(0, 44 + 2000 * 2));  // header and 2000 frames
   ASSERT_EQ(open(file), MCIERR_SUCCESS);
   EXPECT_EQ(play(), MCIERR_SUCCESS);
   close();
-  EXPECT_EQ(readRaw16(raw_), std::vector<int16_t>(samples.begin(), samples.begin() + 1000));
+  EXPECT_EQ(readRaw16(raw_), std::vector<int16_t>(samples.begin(), samples.begin() + 2000));
+}
+
+// The file up to its first page of sound: an Ogg Vorbis file with its headers alone.
+std::string oggHeadersOnly(const std::string &bytes) {
+  for (size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 4)) {
+    uint64_t granule = 0;
+    std::memcpy(&granule, bytes.data() + at + 6, sizeof granule);
+    if (granule != 0) return bytes.substr(0, at);
+  }
+  return bytes;
+}
+
+// A file that yields no sound, or less than a tenth of a second of it, fails to play, and the
+// device hears nothing of it; a tenth of a second plays.
+TEST_F(Mdm, ASoundOfLessThanATenthOfASecondIsNoSound) {
+  std::string ogg = path("tone.ogg");
+  ASSERT_TRUE(
+      writeSound(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 16000, 1, sineFrames(16000, 1, 16000)));
+  folder().write("cut.ogg", oggHeadersOnly(folder().read("tone.ogg")));
+  folder().write("header.wav", wavBytes(16000, 1, {}));
+  folder().write("claims.wav", wavBytes(16000, 1, sineFrames(16000, 1, 16000)).substr(0, 44));
+  folder().write("short.wav", wavBytes(16000, 1, sineFrames(16000, 1, 1599)));
+  folder().write("tenth.wav", wavBytes(16000, 1, sineFrames(16000, 1, 1600)));
+  struct Case {
+    const char *name;
+    bool plays;
+  } cases[] = {{"cut.ogg", false},
+               {"header.wav", false},
+               {"claims.wav", false},
+               {"short.wav", false},
+               {"tenth.wav", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(raw_.c_str());
+    ASSERT_EQ(open(path(c.name)), MCIERR_SUCCESS);
+    if (c.plays) {
+      EXPECT_EQ(play(), MCIERR_SUCCESS);
+      EXPECT_EQ(readRaw16(raw_).size(), 1600u);
+    } else {
+      EXPECT_NE(play(), MCIERR_SUCCESS);
+      EXPECT_EQ(readRaw16(raw_).size(), 0u);
+    }
+    close();
+  }
+}
+
+// A rate no sound file sensibly has is refused at the open: an 8 kB file claiming 1 Hz would
+// otherwise be resampled to thousands of times its size.
+TEST_F(Mdm, RatesNoSoundFileHasAreRefused) {
+  struct Case {
+    uint32_t rate;
+    ULONG openResult;
+  } cases[] = {{1, MCIERR_UNSUPPORTED_FORMAT},
+               {999, MCIERR_UNSUPPORTED_FORMAT},
+               {1000, MCIERR_SUCCESS},
+               {768000, MCIERR_SUCCESS},
+               {768001, MCIERR_UNSUPPORTED_FORMAT}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rate);
+    folder().write("rate.wav", wavBytes(c.rate, 1, sineFrames(8000, 1, 4096)));
+    EXPECT_EQ(open(path("rate.wav")), c.openResult);
+    if (c.openResult != MCIERR_SUCCESS) {
+      EXPECT_EQ(play(), MCIERR_INVALID_DEVICE_ID);
+    }
+    close();
+  }
+}
+
+// A device that stops taking samples, or whose open never ends, ends the play within the
+// sound's length and a margin; the device is then given up, so that the next play on it fails
+// at once.
+TEST_F(Mdm, ADeviceThatStopsTakingSamplesEndsThePlay) {
+  std::string file = path("two seconds.wav");
+  ASSERT_TRUE(
+      writeSound(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, sineFrames(8000, 1, 16000)));
+  struct Case {
+    const char *fifo;
+    bool withReader;
+    ULONG result;
+  } cases[] = {{"stalled.fifo", true, MCIERR_DEVICE_FAILED},
+               {"unopened.fifo", false, MCIERR_NO_DEVICE}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.fifo);
+    FifoDevice device(path(c.fifo));
+    if (c.withReader) device.neverRead();
+    setenv("TAMZEL_AUDIO_DEVICE", device.name().c_str(), 1);
+    ASSERT_EQ(open(file), MCIERR_SUCCESS);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      auto played = std::make_shared<std::atomic<ULONG>>(MCIERR_SUCCESS);
+      USHORT id = id_;
+      ASSERT_TRUE(returnsWithin(20,
+                                [id, played] {
+                                  MCI_GENERIC_PARMS parms{};
+                                  *played = mciSendCommand(id, MCI_PLAY, MCI_WAIT, &parms, 0);
+                                }))
+          << "attempt " << attempt;
+      EXPECT_EQ(played->load(), attempt == 0 ? c.result : MCIERR_NO_DEVICE);
+    }
+    EXPECT_EQ(close(), MCIERR_SUCCESS);
+  }
+}
+
+// A play stopped from another thread ends soon, as a success, with only the sound's beginning
+// played; a stop that comes before the play ends that play as it starts.
+TEST_F(Mdm, AStopFromAnotherThreadEndsThePlay) {
+  std::string file = path("thirty seconds.wav");
+  ASSERT_TRUE(
+      writeSound(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, sineFrames(8000, 1, 240000)));
+  {
+    FifoDevice device(path("paced.fifo"));
+    device.readPaced(16000);  // 8000 Hz mono in real time
+    setenv("TAMZEL_AUDIO_DEVICE", device.name().c_str(), 1);
+    ASSERT_EQ(open(file), MCIERR_SUCCESS);
+    std::thread stopper([&] {
+      for (int i = 0; i < 2000 && device.bytesRead() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_EQ(mciSendCommand(id_, MCI_STOP, MCI_WAIT, nullptr, 0), MCIERR_SUCCESS);
+    });
+    EXPECT_EQ(play(), MCIERR_SUCCESS);
+    stopper.join();
+    EXPECT_GT(device.bytesRead(), 0u);
+    EXPECT_LT(device.bytesRead(), 240000u);  // not half of the sound
+  }
+  setenv("TAMZEL_AUDIO_DEVICE", fileDevice(raw_).c_str(), 1);
+  EXPECT_EQ(mciSendCommand(id_, MCI_STOP, MCI_WAIT, nullptr, 0), MCIERR_SUCCESS);
+  EXPECT_EQ(play(), MCIERR_SUCCESS);
+  EXPECT_EQ(readRaw16(raw_).size(), 0u);
+  EXPECT_EQ(play(), MCIERR_SUCCESS);  // the stop ended one play only
+  EXPECT_EQ(readRaw16(raw_).size(), 240000u);
+  EXPECT_EQ(close(), MCIERR_SUCCESS);
+  EXPECT_EQ(mciSendCommand(id_, MCI_STOP, MCI_WAIT, nullptr, 0), MCIERR_INVALID_DEVICE_ID);
 }
 
 TEST_F(Mdm, APathWithBlanksIsOneElement) {
@@ -223,8 +362,8 @@ TEST_F(Mdm, CommandsAndRecordsItDoesNotKnowAreRefused) {
 TEST_F(Mdm, EachOpenGetsItsOwnDevice) {
   std::string first = path("first.wav");
   std::string second = path("second.wav");
-  std::vector<int16_t> a = sineFrames(8000, 1, 100, 200.0);
-  std::vector<int16_t> b = sineFrames(8000, 1, 300, 900.0);
+  std::vector<int16_t> a = sineFrames(8000, 1, 1000, 200.0);
+  std::vector<int16_t> b = sineFrames(8000, 1, 1200, 900.0);
   ASSERT_TRUE(writeSound(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, a));
   ASSERT_TRUE(writeSound(second, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, b));
   ASSERT_EQ(open(first), MCIERR_SUCCESS);

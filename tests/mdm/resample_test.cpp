@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,6 +69,33 @@ TEST(MapChannels, LayoutsAreMappedAsTheyShould) {
     mdm::mapChannels(c.in.data(), c.in.size() / c.inChannels, c.inChannels, c.outChannels, out);
     ASSERT_EQ(out.size(), c.expected.size());
     for (size_t i = 0; i < out.size(); ++i) EXPECT_FLOAT_EQ(out[i], c.expected[i]);
+  }
+}
+
+// However far apart the rates and however many the channels, a block of the file converts to at
+// most a block of the device's frames: no buffer grows with the ratio of the rates.
+TEST(FrameConverter, BlocksStayBoundedWhateverTheRates) {
+  struct Case {
+    unsigned inRate, inChannels, outRate, outChannels;
+  } cases[] = {
+      {1000, 1, 768000, 2}, {768000, 2, 1000, 1}, {8000, 1, 48000, 2}, {44100, 1024, 48000, 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.inRate) + " Hz to " + std::to_string(c.outRate) + " Hz");
+    mdm::FrameConverter converter(c.inRate, c.inChannels, c.outRate, c.outChannels);
+    const size_t block = converter.inputFramesPerBlock();
+    ASSERT_GE(block, 1u);
+    EXPECT_LE(block * c.inChannels, mdm::kBlockSamples);
+    std::vector<float> in(block * c.inChannels, 0.25f);
+    size_t total = 0;
+    for (int i = 0; i < 3; ++i) {
+      std::vector<short> out;
+      converter.convert(in.data(), block, out);
+      EXPECT_LE(out.size() / c.outChannels, mdm::kBlockFrames + 1);
+      total += out.size() / c.outChannels;
+    }
+    // The last frame waits for the next block to be interpolated from.
+    EXPECT_NEAR(static_cast<double>(total), 3.0 * block * c.outRate / c.inRate,
+                1.0 * c.outRate / c.inRate + 1.0);
   }
 }
 

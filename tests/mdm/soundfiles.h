@@ -51,6 +51,30 @@ inline std::vector<int16_t> readRaw16(const std::string &path) {
   return samples;
 }
 
+// The bytes of a 16-bit PCM WAV file that claims `rate` and `channels` and holds `samples`,
+// put together by hand so that it may claim any rate.
+inline std::string wavBytes(uint32_t rate, uint16_t channels, const std::vector<int16_t> &samples) {
+  std::string bytes;
+  auto put = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+  bytes += "RIFF";
+  put(36 + data, 4);
+  bytes += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(channels, 2);
+  put(rate, 4);
+  put(rate * channels * 2, 4);
+  put(channels * 2u, 2);
+  put(16, 2);
+  bytes += "data";
+  put(data, 4);
+  for (int16_t sample : samples) put(static_cast<uint16_t>(sample), 2);
+  return bytes;
+}
+
 // The ALSA device name of a file device that stores what it receives as raw frames.
 inline std::string fileDevice(const std::string &path) {
   return "file:FILE=" + path + ",FORMAT=raw";
