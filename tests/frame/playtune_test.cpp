@@ -4,20 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "errorreport.h"
 #include "mdm/soundfiles.h"
+#include "pm/dos.h"
 #include "pm/testing.h"
 #include "pm/window.h"
+#include "support/fifodevice.h"
+#include "support/nonregularfiles.h"
 #include "support/privatefolder.h"
 
 using soundtest::fileDevice;
 using soundtest::readRaw16;
 using soundtest::sineFrames;
 using soundtest::writeSound;
+using tamzeltest::FifoDevice;
+using tamzeltest::returnsWithin;
 
 namespace {
 
@@ -105,6 +112,64 @@ TEST_F(PlayTune, ADeviceThatFailsGivesTheBeeps) {
   playTune(file.c_str());
   EXPECT_EQ(folder_.read("beep.log"), kReportBeep + beepSeries());
   EXPECT_NE(errors().find("line 151"), std::string::npos) << errors();
+}
+
+// A FIFO, a device or a folder named as the sound is never waited for: each ends in the beep
+// series at once.
+TEST_F(PlayTune, APathThatIsNoRegularFileEndsInTheBeepSeries) {
+  for (const NonRegularFile &file : nonRegularFiles(folder_.path())) {
+    SCOPED_TRACE(file.kind);
+    std::remove(folder_.file("beep.log").c_str());
+    ASSERT_TRUE(returnsWithin(20, [path = file.path] { playTune(path.c_str()); }));
+    EXPECT_EQ(folder_.read("beep.log"), kReportBeep + beepSeries());
+  }
+}
+
+// A device that stops taking samples holds neither the sound nor the beeps after it for good.
+TEST_F(PlayTune, ADeviceThatStopsTakingSamplesEndsInTheBeepSeries) {
+  std::string file = folder_.file("long.wav").string();
+  ASSERT_TRUE(
+      writeSound(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, sineFrames(8000, 1, 16000)));
+  FifoDevice device(folder_.file("stalled.fifo").string());
+  device.neverRead();
+  setenv("TAMZEL_AUDIO_DEVICE", device.name().c_str(), 1);
+  ASSERT_TRUE(returnsWithin(30, [file] { playTune(file.c_str()); }));
+  EXPECT_EQ(folder_.read("beep.log"), kReportBeep + beepSeries());
+  EXPECT_NE(errors().find("line 151"), std::string::npos) << errors();
+}
+
+// A sound stopped from another thread ends soon, without the beep series; the beep series
+// itself stops as well.
+TEST_F(PlayTune, AStoppedSoundEndsWithoutTheBeepSeries) {
+  std::string file = folder_.file("long.wav").string();
+  ASSERT_TRUE(
+      writeSound(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, sineFrames(8000, 1, 240000)));
+  FifoDevice device(folder_.file("paced.fifo").string());
+  device.readPaced(16000);  // 8000 Hz mono in real time
+  setenv("TAMZEL_AUDIO_DEVICE", device.name().c_str(), 1);
+  HEV ended = NULLHANDLE;
+  ASSERT_EQ(DosCreateEventSem(nullptr, &ended, DC_SEM_SHARED, FALSE), NO_ERROR);
+
+  startTune(file.c_str(), ended);
+  EXPECT_FALSE(tuneHasEnded());
+  for (int i = 0; i < 2000 && device.bytesRead() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  stopTune();
+  ASSERT_EQ(DosWaitEventSem(ended, 20000), NO_ERROR);
+  EXPECT_TRUE(tuneHasEnded());
+  EXPECT_LT(device.bytesRead(), 240000u);  // not half of the sound
+  EXPECT_EQ(folder_.read("beep.log"), "");
+  EXPECT_EQ(errors(), "");
+
+  DosResetEventSem(ended, nullptr);
+  startTune("", ended);
+  for (int i = 0; i < 2000 && folder_.read("beep.log").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  stopTune();
+  ASSERT_EQ(DosWaitEventSem(ended, 20000), NO_ERROR);
+  EXPECT_NE(folder_.read("beep.log"), "");
+  EXPECT_NE(folder_.read("beep.log"), beepSeries());
+  DosCloseEventSem(ended);
 }
 
 }  // namespace
