@@ -318,10 +318,19 @@ MRESULT quickSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefDlgProc(dialog, msg, mp1, mp2);
 }
 
-void keepOnceAlarmOff(uint32_t alarmIndex) {
+void keepOnceAlarmOff(uint32_t alarmIndex, uint32_t alarmTime) {
   AlarmSetupState *state = openDialog != NULLHANDLE ? stateOf(openDialog) : nullptr;
-  if (state != nullptr && alarmIndex < ALARM_COUNT)
-    state->alarmsAtOpening[alarmIndex].alarmMode = ALARM_OFF;
+  if (state == nullptr || alarmIndex >= ALARM_COUNT) return;
+  AlarmEntry &atOpening = state->alarmsAtOpening[alarmIndex];
+  if (atOpening.alarmMode == ALARM_ONCE && atOpening.alarmTime == alarmTime) {
+    atOpening.alarmMode = ALARM_OFF;
+  }
+  // The dialog showing the alarm as it rang: its "Off" is checked, so that Accept keeps it off.
+  // Controls the user has changed to another time or mode are left as they are.
+  if (state->shownAlarm == alarmIndex && shownAlarmMode(openDialog) == ALARM_ONCE &&
+      shownAlarmTime(openDialog) == alarmTime - alarmTime % 60000) {
+    WinSendDlgItemMsg(openDialog, IDC_QS_OFF, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+  }
 }
 
 uint16_t showQuickSetupDialog(HWND owner, HWND helpInstance, const char *programTitle) {

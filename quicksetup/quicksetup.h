@@ -11,6 +11,7 @@ MRESULT quickSetupDlgProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT hourSpinProc(HWND spin, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT offButtonProc(HWND button, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// A once-alarm has rung and was switched off in glbAlarmCntl and the profile, perhaps while the
-// dialog is open: a Cancel that cannot read the profile back keeps it off.
-void keepOnceAlarmOff(uint32_t alarmIndex);
+// The once-alarm `alarmIndex` has rung at `alarmTime`, perhaps while the dialog is open: a
+// Cancel that cannot read the profile back keeps it off, and so does Accept when the dialog
+// shows that alarm with that time and mode.
+void keepOnceAlarmOff(uint32_t alarmIndex, uint32_t alarmTime);

@@ -1,7 +1,7 @@
 // The entry points of the alarm setup library: loading the stored alarms ("AlarmData", the
 // 1008 bytes of glbAlarmCntl), this library's command line options, reading one alarm and
-// switching a once-alarm off after it has rung.  The alarm setup dialog's entry point is in
-// quicksetup.cpp.
+// switching a once-alarm off after it has rung (only where the entry still holds that alarm).
+// The alarm setup dialog's entry point is in quicksetup.cpp.
 #include "quicksetupinterface.h"
 
 #include <cstdio>
@@ -59,8 +59,15 @@ char *configureAlarm(uint32_t alarmIndex, uint32_t *alarmTime, uint16_t *alarmMo
 }
 
 int32_t resetOneTimeAlarm(uint32_t alarmIndex) {
-  if (alarmIndex >= ALARM_COUNT || glbAlarmCntl[alarmIndex].alarmMode != ALARM_ONCE) return 0;
-  glbAlarmCntl[alarmIndex].alarmMode = ALARM_OFF;
-  keepOnceAlarmOff(alarmIndex);
+  if (alarmIndex >= ALARM_COUNT) return 0;
+  return resetOneTimeAlarmAt(alarmIndex, glbAlarmCntl[alarmIndex].alarmTime);
+}
+
+int32_t resetOneTimeAlarmAt(uint32_t alarmIndex, uint32_t alarmTime) {
+  if (alarmIndex >= ALARM_COUNT) return 0;
+  keepOnceAlarmOff(alarmIndex, alarmTime);
+  AlarmEntry &entry = glbAlarmCntl[alarmIndex];
+  if (entry.alarmMode != ALARM_ONCE || entry.alarmTime != alarmTime) return 0;
+  entry.alarmMode = ALARM_OFF;
   return writeStoredAlarms(programTitle, glbAlarmCntl) ? 1 : 0;
 }

@@ -112,8 +112,7 @@ void showAlarmEntry(HWND dialog, uint32_t index) {
   WinSetDlgItemText(dialog, IDC_QS_SOUND, entry.soundFile);
 }
 
-void storeAlarmEntry(HWND dialog, uint32_t index) {
-  AlarmEntry &entry = glbAlarmCntl[index];
+uint32_t shownAlarmTime(HWND dialog) {
   LONG hour = spinValue(dialog, IDC_QS_HOUR);
   if (twelveHourStyle()) {
     const MRESULT item =
@@ -121,16 +120,25 @@ void storeAlarmEntry(HWND dialog, uint32_t index) {
     hour = (hour == 12 ? 0 : hour % 12) + (SHORT2FROMMR(item) == 2 ? 12 : 0);
   }
   const LONG minute = spinValue(dialog, IDC_QS_MINUTE);
-  entry.alarmTime = static_cast<uint32_t>((hour * 3600 + minute * 60) * 1000);
+  return static_cast<uint32_t>((hour * 3600 + minute * 60) * 1000);
+}
+
+uint16_t shownAlarmMode(HWND dialog) {
+  if (isChecked(dialog, IDC_QS_ONCE)) return ALARM_ONCE;
+  if (isChecked(dialog, IDC_QS_DAILY)) return ALARM_DAILY;
+  return ALARM_OFF;
+}
+
+void storeAlarmEntry(HWND dialog, uint32_t index) {
+  AlarmEntry &entry = glbAlarmCntl[index];
+  entry.alarmTime = shownAlarmTime(dialog);
 
   // Room for the longest texts the fields let the user type, in UTF-8.
   char text[4 * CCHMAXPATH];
   WinQueryDlgItemText(dialog, IDC_QS_MESSAGE, sizeof text, text);
   copyCut(entry.alarmMessage, text, kMessageMax);
 
-  entry.alarmMode = ALARM_OFF;
-  if (isChecked(dialog, IDC_QS_DAILY)) entry.alarmMode = ALARM_DAILY;
-  if (isChecked(dialog, IDC_QS_ONCE)) entry.alarmMode = ALARM_ONCE;
+  entry.alarmMode = shownAlarmMode(dialog);
 
   WinQueryDlgItemText(dialog, IDC_QS_SOUND, sizeof text, text);
   copyCut(entry.soundFile, text, kSoundFileMax);

@@ -42,6 +42,10 @@ void showClockTime(HWND hourSpin, HWND minuteSpin, uint32_t secondsOfDay);
 void showAlarmEntry(HWND dialog, uint32_t index);
 // Puts the controls' values into glbAlarmCntl entry `index`.
 void storeAlarmEntry(HWND dialog, uint32_t index);
+// The time of day the time controls hold, in milliseconds after midnight, and the mode the
+// mode buttons hold, as storeAlarmEntry stores them.
+uint32_t shownAlarmTime(HWND dialog);
+uint16_t shownAlarmMode(HWND dialog);
 // Enables or disables the controls of the shown alarm (the AM/PM choice only in 12-hour style).
 void enableAlarmControls(HWND dialog, bool enable);
 

@@ -43,6 +43,13 @@ QUICKSETUP_API char *configureAlarm(uint32_t alarmIndex, uint32_t *alarmTime, ui
  * when the profile record was written; 0 when the write failed or nothing was changed. */
 QUICKSETUP_API int32_t resetOneTimeAlarm(uint32_t alarmIndex);
 
+/* The same for the once-alarm that rang at alarmTime (milliseconds after midnight, as stored):
+ * an entry that no longer holds that time in mode once (the user has changed it meanwhile) is
+ * left as the user set it, in glbAlarmCntl and in an open alarm setup dialog, whose controls
+ * of that alarm are switched off only while they hold that time and mode.  (Ours, beyond the
+ * five entry points.) */
+QUICKSETUP_API int32_t resetOneTimeAlarmAt(uint32_t alarmIndex, uint32_t alarmTime);
+
 #ifdef __cplusplus
 }
 #endif

@@ -106,6 +106,12 @@ int main(int argc, char **argv) {
     fprintf(stderr, "resetOneTimeAlarm changed an alarm that is off\n");
     ++failures;
   }
+  int32_t (*resetAtByName)(uint32_t, uint32_t) =
+      (int32_t(*)(uint32_t, uint32_t))bind(qs, "resetOneTimeAlarmAt");
+  if (resetAtByName != NULL && resetAtByName(1, 0) != 0) {
+    fprintf(stderr, "resetOneTimeAlarmAt changed an alarm that is off\n");
+    ++failures;
+  }
 
   bind(cl, "showCalendarDialog");
   bind(cl, "configureCalendarParam");

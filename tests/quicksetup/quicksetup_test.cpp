@@ -419,6 +419,47 @@ TEST_F(QuickSetupDialogTest, AOnceAlarmRingingMeanwhileStoresTheEditsThatCancelK
   EXPECT_EQ(storedRecord(), bytes(glbAlarmCntl));
 }
 
+// The once-alarm that rang while the dialog is open is switched off only where it still holds
+// the time it rang at: an alarm the user has moved (stored into the table when another alarm
+// was picked, or only in the shown controls) stays as the user set it, and Accept stores it so;
+// an alarm shown as it rang is shown off, so that Accept keeps it off.
+TEST_F(QuickSetupDialogTest, AOnceAlarmRingingMeanwhileIsSwitchedOffOnlyWhereItHoldsItsTime) {
+  const uint32_t rang = 7 * kHourMs + 28 * kMinuteMs;
+  struct Case {
+    const char *what;
+    LONG hour;        // set in the dialog before the alarm rings; -1: left as it is
+    bool pickSecond;  // alarm 2 picked, which stores alarm 1 into the table
+    uint16_t mode;    // alarm 1 as Accept stores it
+    uint32_t time;
+  } cases[] = {
+      {"moved, and another alarm picked", 9, true, ALARM_ONCE, rang + 2 * kHourMs},
+      {"moved in the shown controls", 9, false, ALARM_ONCE, rang + 2 * kHourMs},
+      {"shown as it rang", -1, false, ALARM_OFF, rang},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    store(AlarmControl{alarm(rang, ALARM_ONCE, "Stand up", ""), {}, {}});
+    installQuickSetupSubsystem(kTitle);
+    bool offShown = false;
+    run({[&] {
+      if (c.hour >= 0) setSpin(kHour, c.hour);
+      if (c.pickSecond) pickAlarm(2);
+      resetOneTimeAlarmAt(0, rang);
+      settle();
+      offShown = checked(kOff);
+      clickOn(DID_OK);
+    }});
+    if (!c.pickSecond) {
+      EXPECT_EQ(offShown, c.mode == ALARM_OFF);  // what the shown alarm's controls say
+    }
+    AlarmControl stored{};
+    ULONG size = sizeof stored;
+    ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, kTitle, "AlarmData", stored, &size));
+    EXPECT_EQ(stored[0].alarmMode, c.mode);
+    EXPECT_EQ(stored[0].alarmTime, c.time);
+  }
+}
+
 // With a profile that can be neither read nor written, Cancel goes back to the table the dialog
 // opened with, and a once-alarm that rang meanwhile stays off.
 class QuickSetupWithoutProfileTest : public QuickSetupDialogTest {
