@@ -31,6 +31,9 @@ extern std::atomic<HTIMER> alarmTimer;
 // The wait in milliseconds that the latest timing cycle computed, for tests and benchmarks.
 extern std::atomic<uint32_t> alarmWaitMs;
 
+// Whether the scheduler is ringing (showing messages, playing sounds), for tests.
+extern std::atomic<bool> alarmRinging;
+
 // Creates the three semaphores (unnamed, shared, reset).  Called once at start-up, before the
 // command line is read.
 void initAlarmScheduler();

@@ -5,10 +5,13 @@
 // message window shows the message, the sound reaches the sound device, and the profile holds
 // alarm 2 switched off.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -191,6 +194,54 @@ TEST_F(AlarmE2e, AnAlarmSetInTheDialogRingsAtItsMinuteAndSwitchesItselfOff) {
       [](const Json &j) { return !topLevel(j, kClock, "Alarm Message").has_value(); });
   ASSERT_TRUE(d.has_value()) << "no window dump";
   EXPECT_FALSE(topLevel(*d, kClock, "Alarm Message").has_value());
+}
+
+// The night of the spring change in central Europe: at 01:59:40 CET a once-alarm is set for
+// 03:00, which the wall clock shows twenty seconds later (the hour from 02:00 is skipped).  It
+// rings then, and its sound, a FIFO, ends in the beep series without holding the alarm.
+TEST_F(AlarmE2e, OnTheNightOfTheSpringChangeAnAlarmRingsAtItsWallClockTime) {
+  if (!ProgramRun::fakeTimeWorks())
+    GTEST_SKIP() << "libfaketime and clang's AddressSanitizer do not mix";
+  const fs::path fifo = run_->folder() / "sound.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  AlarmControl alarms{};
+  alarms[0].alarmTime = 3 * 3600 * 1000;
+  alarms[0].alarmMode = ALARM_ONCE;
+  std::snprintf(alarms[0].alarmMessage, sizeof alarms[0].alarmMessage, "%s", "Summer time");
+  std::snprintf(alarms[0].soundFile, sizeof alarms[0].soundFile, "%s", fifo.c_str());
+  alarms[0].soundGiven = 1;
+  ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "Tamzel", "AlarmData", alarms, sizeof alarms));
+
+  std::vector<std::string> env{"TAMZEL_AUDIO_DEVICE=file:FILE=" + soundPath() + ",FORMAT=raw",
+                               "TZ=CET-1CEST,M3.5.0,M10.5.0/3", "LC_ALL=C",
+                               // The program's monotonic clock stays the machine's: only the
+                               // wall clock is faked.
+                               "DONT_FAKE_MONOTONIC=1"};
+  for (const std::string &v : ProgramRun::fakeTime("2024-03-31 01:59:40")) env.push_back(v);
+  ASSERT_TRUE(run_->start({"-glogo-"}, env));
+  ASSERT_TRUE(run_->waitForWindow("^Tamzel$")) << "the clock window did not appear";
+
+  std::optional<Json> d = run_->dumpWhen(
+      [](const Json &j) { return topLevel(j, kClock, "Alarm Message").has_value(); }, 60000);
+  ASSERT_TRUE(d.has_value()) << "no window dump";
+  const auto message = topLevel(*d, kClock, "Alarm Message");
+  ASSERT_TRUE(message.has_value()) << "the alarm did not ring at 03:00";
+  EXPECT_EQ(child(*d, child(*d, *message, kPicture), kMessageText)["text"], "Summer time");
+  const auto passed = std::chrono::steady_clock::now() - run_->started();
+  EXPECT_GE(passed, std::chrono::seconds(19));
+  run_->display().saveScreenshot((run_->folder() / "summer.png").string());
+
+  const fs::path beeps = run_->folder() / "beeps.log";
+  auto beepLines = [&] {
+    std::ifstream in(beeps);
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) ++lines;
+    return lines;
+  };
+  EXPECT_TRUE(e2e::waitUntil([&] { return beepLines() >= 20; }, 15000)) << "no beep series";
+  EXPECT_TRUE(e2e::waitUntil([&] { return storedAlarms()[0].alarmMode == ALARM_OFF; }, 15000))
+      << "the once-alarm is still on";
 }
 
 }  // namespace

@@ -32,12 +32,37 @@ struct Rung {
   int64_t atMs;  // virtual wall time when the clock window took it
 };
 
-// Milliseconds since the epoch of a UTC time on 2024-03-04.
+// The midnight (UTC) of the day a test runs on: each test has a day of its own, a week after
+// the one before (the first is 2024-03-11), so that what one test rang never meets the alarms
+// of another.
+inline int64_t &testDay() {
+  static int64_t midnight = 1709510400000LL;  // 2024-03-04
+  return midnight;
+}
+
+// Milliseconds since the epoch of a UTC time on the test's day.
 inline int64_t at(int hour, int minute, int second) {
-  return 1709510400000LL + ((hour * 60LL + minute) * 60 + second) * 1000;
+  return testDay() + ((hour * 60LL + minute) * 60 + second) * 1000;
 }
 
 inline uint32_t dayMs(int hour, int minute) { return (hour * 3600u + minute * 60u) * 1000u; }
+
+// Milliseconds since the epoch of a UTC date and time.
+inline int64_t utc(int year, int month, int day, int hour, int minute, int second) {
+  tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  return static_cast<int64_t>(timegm(&fields)) * 1000;
+}
+
+// The zone of the scheduler's local time; a test program may name another.
+#ifndef ALARMTEST_ZONE
+#define ALARMTEST_ZONE "UTC"
+#endif
 
 class SchedulerTest : public testing::Test {
  public:
@@ -48,7 +73,7 @@ class SchedulerTest : public testing::Test {
 
  protected:
   static void SetUpTestSuite() {
-    setenv("TZ", "UTC", 1);
+    setenv("TZ", ALARMTEST_ZONE, 1);
     tzset();
     folder().enter();
     setenv("TAMZEL_AUDIO_DEVICE", "file:FILE=/dev/null,FORMAT=raw", 1);
@@ -67,14 +92,26 @@ class SchedulerTest : public testing::Test {
   }
 
   void SetUp() override {
+    testDay() += 7 * 86'400'000LL;
     rung().clear();
     std::memset(glbAlarmCntl, 0, sizeof glbAlarmCntl);
   }
-  void TearDown() override {
-    // Park the scheduler: no alarm on, and a pause after ringing over.
+  void TearDown() override { park(); }
+
+  // Parks the scheduler with no alarm on, once its ringing is over, so that nothing of what it
+  // rang or waited for meets the alarms that follow (a clock moved forward would ring at once an
+  // alarm it passed).
+  static void park() {
     std::memset(glbAlarmCntl, 0, sizeof glbAlarmCntl);
     rearmAlarmScheduler();
-    PmClockAdvance(1000);
+    EXPECT_TRUE(pumpUntil([] { return !alarmRinging.load(); }));
+  }
+
+  // Parks the scheduler and moves the clock to `moment`, for the next case of a test.
+  static void startCaseAt(int64_t moment) {
+    park();
+    PmClockSet(moment);
+    rung().clear();
   }
 
   static tamzeltest::PrivateFolder &folder() { return tamzeltest::PrivateFolder::ofProcess(); }
@@ -106,20 +143,24 @@ class SchedulerTest : public testing::Test {
     return pumpUntil([] { return alarmTimer.load() != NULLHANDLE; });
   }
 
-  // After a ringing: moves virtual time on a second at a time until the scheduler, past its
-  // one-second pause, has started its next cycle.  Answers the seconds it took (1 unless the
-  // scheduler was not yet pausing when time first moved), 0 on a time-out.
-  static int advanceUntilNextCycle() {
-    for (int seconds = 1; seconds <= 5; ++seconds) {
-      PmClockAdvance(1000);
-      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-      while (std::chrono::steady_clock::now() < end) {
-        PmProcessPending(hab_);
-        if (alarmTimer.load() != NULLHANDLE) return seconds;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-    return 0;
+  // Waits until the scheduler has started the timer of a cycle other than the one of `timer`,
+  // as it does when the clock was set.
+  static bool waitForCycleAfter(HTIMER timer) {
+    return pumpUntil([timer] {
+      HTIMER now = alarmTimer.load();
+      return now != NULLHANDLE && now != timer;
+    });
+  }
+
+  // Moves the clock to just before `moment`, when nothing has rung, and onto it, when one alarm
+  // rings.
+  static void expectOneRingAt(int64_t moment) {
+    PmClockAdvance(moment - PmClockNowMs() - 1);
+    PmProcessPending(hab_);
+    EXPECT_TRUE(rung().empty());
+    PmClockAdvance(1);
+    ASSERT_TRUE(ringCount(1));
+    EXPECT_EQ(rung()[0].atMs, moment);
   }
 
   static bool ringCount(size_t count) {
