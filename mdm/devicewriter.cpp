@@ -151,12 +151,12 @@ struct DeviceWriter::State {
 
   // The device's thread.
   void run() {
-    // A pipe device whose reader has gone answers the write with an error instead of ending
-    // the program.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    // No signal reaches this thread: a pipe device whose reader has gone answers the write
+    // with an error instead of ending the program, and no handler interrupts a write half done
+    // (ALSA's file device does not take a short write).
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
 
     DeviceFormat taken{};
     snd_pcm_t *pcm = openDevice(device, rate, channels, taken);

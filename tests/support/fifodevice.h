@@ -6,7 +6,10 @@
 //
 // A FIFO that is never read stays open until the test process ends: the player that gave up on
 // it may still be blocked in a write, and a reader that went away would fail that write, on
-// which ALSA's file device stops the process (an assertion in its drop).
+// which ALSA's file device stops the process (an assertion in its drop or drain).  As the
+// process ends, such FIFOs are read out, so that those players come back from their writes and
+// close the device before the leak checker stops every thread (a write it cuts short fails the
+// same assertion).
 #pragma once
 
 #include <fcntl.h>
@@ -15,10 +18,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tamzeltest {
 
@@ -66,12 +71,35 @@ class FifoDevice {
   // one page and then wait.
   void neverRead() {
     unread_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-    if (unread_ >= 0) fcntl(unread_, F_SETPIPE_SZ, 4096);
+    if (unread_ < 0) return;
+    fcntl(unread_, F_SETPIPE_SZ, 4096);
+    readOutAtExit(unread_);
   }
 
   size_t bytesRead() const { return bytesRead_; }
 
  private:
+  // Reads the FIFOs never read until nothing more comes, as the process ends; the atexit
+  // handler runs before the sanitizers' leak check, which registered its own first.
+  static void readOutAtExit(int fd) {
+    static std::vector<int> *unread = new std::vector<int>;
+    if (unread->empty()) {
+      std::atexit([] {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        auto lastData = Clock::now();
+        while (Clock::now() < end && Clock::now() - lastData < std::chrono::milliseconds(300)) {
+          for (int fd : *unread) {
+            char buffer[4096];
+            while (read(fd, buffer, sizeof buffer) > 0) lastData = Clock::now();
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      });
+    }
+    unread->push_back(fd);
+  }
+
   void start(std::function<ssize_t(int)> readSome) {
     thread_ = std::thread([this, readSome] {
       while (!stop_) {

@@ -202,12 +202,12 @@ bool playWithinDeadline(ULONG frequency, ULONG duration) {
       std::chrono::steady_clock::now() + std::chrono::milliseconds(duration) + kDeviceMargin;
   try {
     std::thread([snd, device, frequency, duration, session] {
-      // A pipe device whose reader has gone answers the write with an error instead of ending
-      // the program.
-      sigset_t pipe;
-      sigemptyset(&pipe);
-      sigaddset(&pipe, SIGPIPE);
-      pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+      // No signal reaches this thread: a pipe device whose reader has gone answers the write
+      // with an error instead of ending the program, and no handler interrupts a write half
+      // done (ALSA's file device does not take a short write).
+      sigset_t all;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, nullptr);
       const bool played = playOnDevice(snd, device, frequency, duration);
       bool abandoned = false;
       {
