@@ -102,6 +102,15 @@ zcat "$p/share/man/man1/tamzel.1.gz" >"$work/tamzel.1"
 groff_messages=$(groff -ww -z -man "$work/tamzel.1" 2>&1)
 check "groff -ww -z is silent (said: $groff_messages)" test -z "$groff_messages"
 
+# The user's texts name the mouse buttons as a Linux desktop does, where button 2 is the middle
+# one; and a calendar day is selected by a double click.
+for text in "$p/share/tamzel/tamzel.hlp" "$p/share/doc/tamzel/README.md" "$work/tamzel.1"; do
+  numbered=$(grep -Eio 'mouse button [0-9]' "$text" | sort -u | tr '\n' ' ')
+  check "${text##*/} names the left and right mouse buttons (found: $numbered)" test -z "$numbered"
+done
+check "the README says a double click selects a calendar day" \
+  grep -q 'a double click selects a day' "$p/share/doc/tamzel/README.md"
+
 # --- The launcher in a fresh data home, started from another folder.
 run_env=(env -u TAMZEL_DATA_DIR -u DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config"
   TAMZEL_BACKEND=headless)
