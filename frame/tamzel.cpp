@@ -144,7 +144,7 @@ void runClock(WindowedRun &run) {
   SWCNTRL entry{};
   entry.hwnd = run.clock;
   entry.hwndIcon = WinLoadPointer(HWND_DESKTOP, 0, ID_ICON_PROGRAM);
-  snprintf(entry.szSwtitle, sizeof entry.szSwtitle, "%s", settings.programTitle);
+  copyToField(entry.szSwtitle, settings.programTitle);
   WinAddSwitchEntry(&entry);
 
   run.help = installHelp(run.clock, ID_HELPTABLE, kHelpLibrary, kHelpTitle, 0);

@@ -148,7 +148,8 @@ TEST_P(ProfileKill, EveryKeyHoldsAnOldOrANewValue) {
     std::vector<unsigned char> bytes;
     for (unsigned key = 0; key < kKeys; ++key) {
       ULONG got = static_cast<ULONG>(buffer.size());
-      const std::string name = "K" + std::to_string(key);
+      std::string name = "K";
+      name += std::to_string(key);
       ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "App", name.c_str(), buffer.data(), &got))
           << name;
       ASSERT_TRUE(isWholeValue(buffer, got, {keySize(buffer[0], key)})) << name;

@@ -49,7 +49,7 @@ ULONG keySize(unsigned byte, unsigned key) { return 1000 + 997 * ((byte + key) %
 
 int writeKeys(const char *app, unsigned count, bool batch) {
   std::vector<std::string> names;
-  for (unsigned key = 0; key < count; ++key) names.push_back("K" + std::to_string(key));
+  for (unsigned key = 0; key < count; ++key) names.emplace_back("K").append(std::to_string(key));
   std::vector<unsigned char> value(keySize(0, 6));
   for (unsigned round = 0;; ++round) {
     const unsigned byte = round % 250 + 1;

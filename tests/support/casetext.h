@@ -22,6 +22,9 @@ inline std::string caseText(const std::string &text) {
 
 inline std::string caseText(const std::vector<std::string> &words) {
   std::string shown = "{";
-  for (const std::string &word : words) shown += (shown.size() > 1 ? " " : "") + caseText(word);
+  for (const std::string &word : words) {
+    if (shown.size() > 1) shown += ' ';
+    shown += caseText(word);
+  }
   return shown + "}";
 }
