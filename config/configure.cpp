@@ -44,11 +44,15 @@ MRESULT sourceButtonProc(HWND button, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return result;
 }
 
+// A double click selects the line under the pointer, as its first click did, and goes no further:
+// the list box would take it for Enter, and the dialog would store every option at once, with
+// no chance to cancel.
 MRESULT zoneListProc(HWND list, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == UM_REFILLZONES) {
     refillZoneList(list);
     return 0;
   }
+  if (msg == WM_BUTTON1DBLCLK) msg = WM_BUTTON1DOWN;
   return superclassOf(list)(list, msg, mp1, mp2);
 }
 
@@ -108,7 +112,7 @@ MRESULT configureDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return 0;
     case WM_CONTROL:
-      // Enter or a double click in the zone list chooses the zone and accepts.
+      // Enter in the zone list presses the default button, as Enter does elsewhere in a dialog.
       if (SHORT1FROMMP(mp1) == IDC_SETUP_ZONELIST && SHORT2FROMMP(mp1) == LN_ENTER) {
         accept(dialog);
         return 0;

@@ -363,6 +363,34 @@ TEST_F(SetupDialogTest, KeyboardMovesThroughTheGroupsAndEnterAccepts) {
   EXPECT_STREQ(storedRecord().localZoneAbbrev, "IST");
 }
 
+// A double click in the zone list selects the line under the pointer and stores nothing: the
+// dialog stays open, so that the choice can still be cancelled.  Enter then presses Accept.
+TEST_F(SetupDialogTest, ADoubleClickSelectsAZoneAndEnterAccepts) {
+  install(tableRecord("CET"));
+  LONG afterDoubleClick = LIT_NONE;
+  bool openAfterDoubleClick = false;
+  const uint32_t result =
+      run({[&] {
+             settle();
+             RECTL list{};
+             WinQueryWindowRect(control(kList), &list);
+             WinMapWindowPoints(control(kList), HWND_DESKTOP, reinterpret_cast<POINTL *>(&list), 2);
+             // The first line, EST, just inside the list's top edge.
+             const LONG x = list.xLeft + 20, y = list.yTop - 6;
+             PmInjectClick(x, y, 1);
+             PmInjectClick(x, y, 1);
+           },
+           [&] {
+             afterDoubleClick = selectedLine();
+             openAfterDoubleClick = WinIsWindow(hab_, dialog()) != FALSE;
+             PmInjectKey(VK_NEWLINE, 0, 0);
+           }});
+  EXPECT_EQ(afterDoubleClick, 0) << "the double click selects EST";
+  EXPECT_TRUE(openAfterDoubleClick) << "the double click closed the dialog";
+  EXPECT_EQ(result, static_cast<uint32_t>(DID_OK));
+  EXPECT_STREQ(storedRecord().localZoneAbbrev, "EST");
+}
+
 // F1 reaches the caller's help instance through the dialog's owner and shows panel 500.
 TEST_F(SetupDialogTest, F1ShowsTheSetupHelp) {
   install(firstRunRecord());
