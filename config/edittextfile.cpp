@@ -30,14 +30,50 @@ std::string variable(const char *name) {
   return value != nullptr ? value : "";
 }
 
+std::string quoted(const std::string &word) { return "\"" + word + "\""; }
+
+// The words of an editor command as the platform splits an argument text (at blanks and tabs, a
+// part in double quotes kept whole), each quoted again so that it reaches the editor as one
+// argument.  Empty when the text holds no word, or when a quote is left open: the quote would
+// otherwise take the path of the file into the argument before it.
+std::string editorWords(const char *name) {
+  const std::string text = variable(name);
+  std::string words, word;
+  bool inWord = false, inQuote = false;
+  for (const char c : text + ' ') {
+    if (c == '"') {
+      inQuote = !inQuote;
+      inWord = true;
+    } else if ((c == ' ' || c == '\t') && !inQuote) {
+      if (inWord) {
+        if (!words.empty()) words += ' ';
+        words += quoted(word);
+      }
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inQuote) {
+    reportInternalError(NULLHANDLE, (std::string(name) + " has a quote that is not closed").c_str(),
+                        kModule, __LINE__);
+    return "";
+  }
+  return words;
+}
+
 // The ways to try, in the user's order of preference.  An explicit TAMZEL_EDITOR is the only
-// one, so that a wrong setting is reported instead of passed over.
+// one, so that a wrong setting is reported instead of passed over.  VISUAL, or else EDITOR,
+// runs in the desktop's terminal; one that does not split cleanly into words gives way to the
+// next.
 std::vector<EditorStart> editorStarts(const std::string &quotedPath) {
   const std::string chosen = variable("TAMZEL_EDITOR");
   if (!chosen.empty()) return {{chosen, quotedPath}};
   std::vector<EditorStart> starts{{"xdg-open", quotedPath}};
-  std::string terminalEditor = variable("VISUAL");
-  if (terminalEditor.empty()) terminalEditor = variable("EDITOR");
+  std::string terminalEditor = editorWords("VISUAL");
+  if (terminalEditor.empty()) terminalEditor = editorWords("EDITOR");
   if (!terminalEditor.empty())
     starts.push_back({"x-terminal-emulator", "-e " + terminalEditor + " " + quotedPath});
   return starts;
@@ -67,7 +103,7 @@ int32_t editTextFile(const char *directory, const char *fileName) {
   createIfMissing(path);
 
   APIRET rc = ERROR_FILE_NOT_FOUND;
-  for (const EditorStart &start : editorStarts("\"" + path + "\"")) {
+  for (const EditorStart &start : editorStarts(quoted(path))) {
     // "program\0arguments\0\0": the program's own name, then its argument text.
     std::string argumentBlock = start.program + '\0' + start.arguments + '\0' + '\0';
     RESULTCODES result{};

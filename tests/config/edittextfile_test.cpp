@@ -140,6 +140,24 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    nullptr,
                    "nano",
+                   {"-e", "nano", "./alarmmsg.ttx"}},
+        EditorCase{"a quoted part of VISUAL is one word",
+                   "x-terminal-emulator",
+                   false,
+                   "\"my vi\" -c \"set tw=72\"",
+                   nullptr,
+                   {"-e", "my vi", "-c", "set tw=72", "./alarmmsg.ttx"}},
+        EditorCase{"VISUAL with a quote left open gives way to EDITOR",
+                   "x-terminal-emulator",
+                   false,
+                   "vi -c \"set tw=72",
+                   "nano",
+                   {"-e", "nano", "./alarmmsg.ttx"}},
+        EditorCase{"VISUAL of blanks gives way to EDITOR",
+                   "x-terminal-emulator",
+                   false,
+                   "  \t ",
+                   "nano",
                    {"-e", "nano", "./alarmmsg.ttx"}}),
     [](const testing::TestParamInfo<EditorCase> &info) {
       std::string name;
@@ -171,6 +189,23 @@ TEST_F(EditTextFileFailure, AnEditorThatCannotStartIsReported) {
         << c.name << ": " << folder_.read("tamzel.err");
   }
   EXPECT_EQ(folder_.read("alarmmsg.ttx"), "Wake up\n");
+}
+
+// A variable with a quote left open is reported and not used: with both of them so, the
+// terminal is not started, and without another choice the start fails.
+TEST_F(EditTextFileFailure, AVariableWithAQuoteLeftOpenIsReportedAndPassedOver) {
+  install("x-terminal-emulator");
+  setenv("VISUAL", "vi \"-c", 1);
+  setenv("EDITOR", "nano \"", 1);
+  fs::remove(folder_.file("tamzel.err"));
+  EXPECT_EQ(editTextFile(".", "alarmmsg.ttx"), 1);
+  const std::string reports = folder_.read("tamzel.err");
+  EXPECT_NE(reports.find("VISUAL has a quote that is not closed"), std::string::npos) << reports;
+  EXPECT_NE(reports.find("EDITOR has a quote that is not closed"), std::string::npos) << reports;
+  EXPECT_NE(reports.find("DosExecPgm error: return code = 2\n"), std::string::npos) << reports;
+  folder_.write("go", "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(folder_.file("record"))) << "the terminal was started";
 }
 
 }  // namespace
