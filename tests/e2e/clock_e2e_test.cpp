@@ -332,6 +332,44 @@ TEST_F(ClockOnXvfb, TheZoneButtonsMenuSwitchesTheZoneAndTheHelperShowsItsNameAnd
   EXPECT_EQ(shown, cities);
 }
 
+// The zone menu of the shipped table runs in columns.  From "~LOCAL", Right moves to the column
+// beside it (a zone other than the first) and Left back to "~LOCAL"; a letter moves to the
+// next zone that starts with it: "J" to JST, "A" to ARAB and "A" again to AZT.
+TEST_F(ClockOnXvfb, TheZoneMenuIsWalkedByColumnsAndByLetters) {
+  start();
+  std::string firstZone;
+  std::ifstream table(run_->folder() / "timezone.ttx");
+  for (std::string line; firstZone.empty() && std::getline(table, line);) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    words >> firstZone;
+  }
+  const std::string local = text(IDC_CLOCK_ZONELABEL);
+  // Opens the menu with "~LOCAL" highlighted and chooses with the keys and Enter; the label
+  // shows the zone from the clock's next tick.
+  const auto chooseWith = [&](const std::vector<std::string> &keys) {
+    auto button = control(IDC_CLOCK_ZONEBUTTON);
+    ASSERT_TRUE(button && run_->clickCentre(*button));
+    ASSERT_TRUE(e2e::waitUntil([&] { return openMenu().has_value(); })) << "no menu";
+    ASSERT_TRUE(xdotool({"mousemove", std::to_string(run_->display().width() - 1), "0"}));
+    std::vector<std::string> all = keys;
+    all.push_back("Return");
+    ASSERT_TRUE(run_->keys(all));
+    ASSERT_TRUE(e2e::waitUntil([&] { return !openMenu().has_value(); })) << "the menu stays";
+  };
+  const auto shows = [&](const std::function<bool(const std::string &)> &zone) {
+    return e2e::waitUntil([&] { return zone(text(IDC_CLOCK_ZONELABEL)); }, 5000);
+  };
+  chooseWith({"Right"});
+  EXPECT_TRUE(shows([&](const std::string &z) { return z != local && z != firstZone; }))
+      << "Right did not move across: " << text(IDC_CLOCK_ZONELABEL);
+  chooseWith({"Right", "Left"});
+  EXPECT_TRUE(shows([&](const std::string &z) { return z == local; })) << text(IDC_CLOCK_ZONELABEL);
+  chooseWith({"J"});
+  EXPECT_TRUE(shows([](const std::string &z) { return z == "JST"; })) << text(IDC_CLOCK_ZONELABEL);
+  chooseWith({"a", "a"});
+  EXPECT_TRUE(shows([](const std::string &z) { return z == "AZT"; })) << text(IDC_CLOCK_ZONELABEL);
+}
+
 TEST_F(ClockOnXvfb, AFixedTimeUnderFaketimeGivesTheDateButtonText) {
   if (!ProgramRun::haveFakeTime()) GTEST_SKIP() << "libfaketime is needed";
   if (!ProgramRun::fakeTimeWorks())

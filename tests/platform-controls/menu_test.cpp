@@ -151,6 +151,62 @@ TEST_F(MenuTest, KeyboardWalksItemsAndSubmenus) {
   }
 }
 
+// A menu of three columns (MIS_BREAK starts one): Left and Right move to the item at the same
+// height in the column beside, round the ends, and into or out of a submenu; a typed character
+// chooses the item whose mnemonic it is, and otherwise moves to the next item that starts with it.
+TEST_F(MenuTest, KeyboardMovesBetweenColumnsAndTypingFindsItems) {
+  const std::pair<USHORT, const char *> columns[] = {{2001, "Jan"}, {2002, "Feb"}, {2003, "Mar"},
+                                                     {2004, "Apr"}, {2005, "Jun"}, {2006, "Jul"}};
+  for (const auto &[id, text] : columns) {
+    const bool breaks = id == 2001 || id == 2005;
+    MENUITEM item{MIT_END, static_cast<USHORT>(MIS_TEXT | (breaks ? MIS_BREAK : 0)), 0, id, 0, 0};
+    send(MM_INSERTITEM, MPFROMP(&item), MPFROMP(text));
+  }
+  const ULONG right = VK_RIGHT, left = VK_LEFT, down = VK_DOWN;
+  struct Case {
+    const char *name;
+    USHORT from;
+    std::vector<ULONG> keys;  // VK_ codes, or characters
+    USHORT command;
+  } cases[] = {
+      {"right to the top of the next column", 141, {right}, 2001},
+      {"right at the same height, past a separator", 107, {right}, 2002},
+      {"right to a shorter column takes its nearest item", 2003, {right}, 2006},
+      {"right from the last column comes round to the first", 2005, {right}, 141},
+      {"left from the first column comes round to the last", 141, {left}, 2005},
+      {"left back", 2006, {left}, 2002},
+      {"right into a submenu", 9000, {right}, 9001},
+      {"left out of a submenu and right in again", 9000, {right, down, left, right, down}, 9002},
+      {"a letter moves to the first item with it", 141, {'j'}, 2001},
+      {"the same letter again to the next one", 141, {'j', 'j'}, 2005},
+      {"and on round the end", 141, {'j', 'j', 'j', 'J'}, 2001},
+      {"a letter without a mnemonic", 141, {'f'}, 2002},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    commands.clear();
+    popup();
+    send(MM_SELECTITEM, MPFROM2SHORT(c.from, FALSE), MPFROM2SHORT(0, FALSE));
+    for (ULONG k : c.keys) {
+      if (k == right || k == left || k == down) {
+        key(k, 0, KC_VIRTUALKEY);
+      } else {
+        key(0, k, KC_CHAR);
+      }
+    }
+    EXPECT_TRUE(commands.empty()) << "moving chose an item";
+    key(VK_ENTER, 0, KC_VIRTUALKEY);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], c.command);
+  }
+  // A mnemonic comes first: "a" chooses "~Alarm Setup", not "Apr".
+  commands.clear();
+  popup();
+  key(0, 'a', KC_CHAR);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], 107);
+}
+
 TEST_F(MenuTest, PopupFlagValuesTheCallersUse) {
   EXPECT_EQ(PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD, 0x246);
   EXPECT_EQ(PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON2DOWN | PU_MOUSEBUTTON1 |

@@ -80,10 +80,25 @@ std::string shownText(const std::string &text, LONG &mnemonic) {
   return out;
 }
 
-char mnemonicOf(const Item &item) {
+// A typed character and the characters of item texts compare without regard to case (of
+// ASCII letters).
+ULONG folded(ULONG cp) {
+  return cp < 0x80 ? static_cast<ULONG>(tolower(static_cast<int>(cp))) : cp;
+}
+
+ULONG mnemonicOf(const Item &item) {
   LONG at = -1;
   std::string shown = shownText(item.text, at);
-  return at >= 0 ? static_cast<char>(tolower(static_cast<unsigned char>(shown[at]))) : 0;
+  if (at < 0) return 0;
+  size_t pos = static_cast<size_t>(at);
+  return folded(decodeUtf8(shown, pos));
+}
+
+ULONG firstCharOf(const Item &item) {
+  LONG at = -1;
+  std::string shown = shownText(item.text, at);
+  size_t pos = 0;
+  return shown.empty() ? 0 : folded(decodeUtf8(shown, pos));
 }
 
 // Finds the item with id in this menu or, when deep, in its submenus.
@@ -127,25 +142,31 @@ struct Place {
   LONG top;  // distance of the item's top from the top of the items
 };
 
-Place placeOf(HWND hwnd, Menu &m, size_t i) {
+// The places of every item, in one pass.
+std::vector<Place> placesOf(HWND hwnd, Menu &m) {
   const RECTL area = workArea();
   const LONG room = std::max<LONG>(area.yTop - area.yBottom - 4, 1);
+  std::vector<Place> places;
   Place place{0, 0};
-  for (size_t k = 0;; ++k) {
+  for (size_t k = 0; k < m.items.size(); ++k) {
     LONG height = heightOf(hwnd, m, m.items[k]);
     bool breaks = (m.items[k].style & MIS_BREAK) || place.top + height > room;
     if (k > 0 && place.top > 0 && breaks) place = Place{place.column + 1, 0};
-    if (k == i) return place;
+    places.push_back(place);
     place.top += height;
   }
+  return places;
 }
+
+Place placeOf(HWND hwnd, Menu &m, size_t i) { return placesOf(hwnd, m)[i]; }
 
 SIZEL menuSize(HWND hwnd, Menu &m) {
   LONG width = 60, height = 0, columns = 1;
   HPS hps = WinGetPS(hwnd);
+  const std::vector<Place> places = placesOf(hwnd, m);
   for (size_t i = 0; i < m.items.size(); ++i) {
     const Item &item = m.items[i];
-    Place place = placeOf(hwnd, m, i);
+    const Place &place = places[i];
     columns = std::max(columns, place.column + 1);
     height = std::max(height, place.top + heightOf(hwnd, m, item));
     if (hps && !(item.style & MIS_SEPARATOR)) {
@@ -159,19 +180,21 @@ SIZEL menuSize(HWND hwnd, Menu &m) {
   return SIZEL{width * columns + 4, height + 4};
 }
 
-// The rectangle of item i in menu window coordinates.
-RECTL itemRect(HWND hwnd, Menu &m, size_t i) {
+// The rectangle of item i, at its place, in menu window coordinates.
+RECTL itemRect(HWND hwnd, Menu &m, size_t i, const Place &place) {
   RECTL r = windowRect(hwnd);
-  Place place = placeOf(hwnd, m, i);
   LONG width = m.columnWidth > 0 ? m.columnWidth : r.xRight - r.xLeft - 4;
   LONG left = r.xLeft + 2 + place.column * width;
   LONG top = r.yTop - 2 - place.top;
   return RECTL{left, top - heightOf(hwnd, m, m.items[i]), left + width, top};
 }
 
+RECTL itemRect(HWND hwnd, Menu &m, size_t i) { return itemRect(hwnd, m, i, placeOf(hwnd, m, i)); }
+
 LONG itemAt(HWND hwnd, Menu &m, POINTL p) {
+  const std::vector<Place> places = placesOf(hwnd, m);
   for (size_t i = 0; i < m.items.size(); ++i) {
-    RECTL ir = itemRect(hwnd, m, i);
+    RECTL ir = itemRect(hwnd, m, i, places[i]);
     if (p.x >= ir.xLeft && p.x < ir.xRight && p.y >= ir.yBottom && p.y < ir.yTop)
       return static_cast<LONG>(i);
   }
@@ -185,9 +208,10 @@ void paint(HWND hwnd, Menu &m) {
   ULONG face = colorParam(hwnd, PP_BACKGROUNDCOLOR, kButtonFace, false);
   fillRect(hps, r, face);
   bevel(hps, r, true);
+  const std::vector<Place> places = placesOf(hwnd, m);
   for (size_t i = 0; i < m.items.size(); ++i) {
     const Item &item = m.items[i];
-    RECTL ir = itemRect(hwnd, m, i);
+    RECTL ir = itemRect(hwnd, m, i, places[i]);
     if (item.style & MIS_SEPARATOR) {
       LONG y = (ir.yBottom + ir.yTop) / 2;
       fillRect(hps, RECTL{ir.xLeft + 2, y, ir.xRight - 2, y + 1}, kShadowEdge);
@@ -410,6 +434,55 @@ LONG nextSelectable(const Menu &m, LONG from, int direction) {
   return -1;
 }
 
+// The item of the column `direction` (-1 left, +1 right) beside item `from` whose span holds the
+// middle of it, or the nearest item of that column; the columns wrap around.  -1 when the menu
+// has one column.
+LONG itemBeside(HWND hwnd, Menu &m, LONG from, int direction) {
+  const std::vector<Place> places = placesOf(hwnd, m);
+  const LONG columns = places.empty() ? 1 : places.back().column + 1;
+  if (columns < 2 || from < 0) return -1;
+  const size_t i = static_cast<size_t>(from);
+  const LONG column = (places[i].column + direction + columns) % columns;
+  const LONG middle = places[i].top + heightOf(hwnd, m, m.items[i]) / 2;
+  LONG best = -1, bestDistance = 0;
+  for (size_t k = 0; k < m.items.size(); ++k) {
+    if (places[k].column != column || (m.items[k].style & MIS_SEPARATOR)) continue;
+    const LONG top = places[k].top, bottom = top + heightOf(hwnd, m, m.items[k]);
+    const LONG distance = middle < top ? top - middle : middle >= bottom ? middle - bottom + 1 : 0;
+    if (best < 0 || distance < bestDistance) {
+      best = static_cast<LONG>(k);
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+LONG columnOf(HWND hwnd, Menu &m, LONG index) {
+  return index < 0 ? 0 : placeOf(hwnd, m, static_cast<size_t>(index)).column;
+}
+
+// A typed character chooses the item whose mnemonic it is; otherwise it moves to the next item
+// after the highlighted one (round the end) whose text starts with it, so that typing it again
+// walks through those items.
+void onTypedChar(HWND active, Menu &m, ULONG ch) {
+  const ULONG key = folded(ch);
+  for (size_t i = 0; i < m.items.size(); ++i)
+    if (mnemonicOf(m.items[i]) == key && selectable(m.items[i])) {
+      setHilite(active, m, static_cast<LONG>(i));
+      choose(active, m, i, false);
+      return;
+    }
+  const LONG n = static_cast<LONG>(m.items.size());
+  for (LONG k = 1; k <= n; ++k) {
+    const LONG i = m.hilite < 0 ? k - 1 : (m.hilite + k) % n;
+    const Item &item = m.items[static_cast<size_t>(i)];
+    if (!(item.style & MIS_SEPARATOR) && firstCharOf(item) == key) {
+      setHilite(active, m, i);
+      return;
+    }
+  }
+}
+
 MRESULT onChar(HWND root, MPARAM mp1, MPARAM mp2) {
   USHORT fl = SHORT1FROMMP(mp1), ch = SHORT1FROMMP(mp2), vk = SHORT2FROMMP(mp2);
   if (fl & KC_KEYUP) return MRFROMLONG(TRUE);
@@ -431,14 +504,29 @@ MRESULT onChar(HWND root, MPARAM mp1, MPARAM mp2) {
       case VK_HOME:
         setHilite(active, m, nextSelectable(m, -1, 1));
         return MRFROMLONG(TRUE);
-      case VK_RIGHT:
-        if (m.hilite >= 0) openSubmenu(active, m, static_cast<size_t>(m.hilite), true);
+      case VK_RIGHT: {
+        // Into the highlighted item's submenu, else to the column on the right.
+        const bool hasSubmenu = m.hilite >= 0 && m.items[static_cast<size_t>(m.hilite)].submenu;
+        if (hasSubmenu) {
+          openSubmenu(active, m, static_cast<size_t>(m.hilite), true);
+        } else if (LONG beside = itemBeside(active, m, m.hilite, 1); beside >= 0) {
+          setHilite(active, m, beside);
+        }
         return MRFROMLONG(TRUE);
+      }
       case VK_LEFT:
+        // To the column on the left; from the first column of a submenu out to its parent.
+        if (LONG beside = itemBeside(active, m, m.hilite, -1);
+            beside >= 0 && (chain.size() == 1 || columnOf(active, m, m.hilite) > 0)) {
+          setHilite(active, m, beside);
+        } else if (chain.size() > 1) {
+          closeSubmenus(chain[chain.size() - 2]);
+        }
+        return MRFROMLONG(TRUE);
       case VK_ESC:
         if (chain.size() > 1)
           closeSubmenus(chain[chain.size() - 2]);
-        else if (vk == VK_ESC)
+        else
           endPopup(root, nullptr, false);
         return MRFROMLONG(TRUE);
       case VK_ENTER:
@@ -450,15 +538,7 @@ MRESULT onChar(HWND root, MPARAM mp1, MPARAM mp2) {
         break;
     }
   }
-  if ((fl & KC_CHAR) && ch > ' ' && ch < 0x80) {
-    char key = static_cast<char>(tolower(ch));
-    for (size_t i = 0; i < m.items.size(); ++i)
-      if (mnemonicOf(m.items[i]) == key && selectable(m.items[i])) {
-        setHilite(active, m, static_cast<LONG>(i));
-        choose(active, m, i, false);
-        break;
-      }
-  }
+  if ((fl & KC_CHAR) && !(fl & KC_CTRL) && ch > ' ' && ch != 0x7F) onTypedChar(active, m, ch);
   return MRFROMLONG(TRUE);
 }
 
