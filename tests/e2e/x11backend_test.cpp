@@ -310,6 +310,38 @@ TEST_P(X11Backend, ShowingIsGeometricUnderACompositingManager) {
   EXPECT_TRUE(pumpUntil([&] { return backend_->isWindowShowing(10); }));
 }
 
+// The answers for many windows at once are each window's own, from the server's reports and,
+// under a compositing manager, from the geometry: a window wholly covered by one of its own,
+// the window partly over it, one on top of both, one never shown, and a handle of no window.
+TEST_P(X11Backend, ManyWindowsAreAnsweredAtOnceAsEachAlone) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  open(11, pm::NativeKind::Frame, {90, 490, 310, 610}, kBlue);
+  open(12, pm::NativeKind::Frame, {250, 550, 400, 650}, kGreen);
+  pm::NativeWindowDesc hidden;
+  hidden.hwnd = 13;
+  hidden.rect = {500, 100, 600, 200};
+  backend_->createWindow(hidden);
+  const std::vector<HWND> windows{10, 11, 12, 13, 99};
+  const std::vector<bool> expected{false, true, true, false, false};
+  const auto agree = [&] {
+    const std::vector<bool> together = backend_->windowsShowing(windows);
+    for (size_t i = 0; i < windows.size(); ++i) {
+      if (together[i] != backend_->isWindowShowing(windows[i])) return false;
+    }
+    return together == expected;
+  };
+  EXPECT_TRUE(pumpUntil(agree)) << "by the server's reports";
+
+  // A client holding _NET_WM_CM_S0 is what a compositing manager looks like.
+  Display *c = display_->connection();
+  const Window manager = XCreateSimpleWindow(c, DefaultRootWindow(c), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(c, atom("_NET_WM_CM_S0"), manager, CurrentTime);
+  XSync(c, False);
+  EXPECT_TRUE(pumpUntil(agree)) << "by the geometry";
+  XDestroyWindow(c, manager);
+  XSync(c, False);
+}
+
 TEST_P(X11Backend, PointerInputArrivesInDesktopCoordinates) {
   open(10, pm::NativeKind::Frame, kRect, kRed);
   ASSERT_TRUE(xdotool({"mousemove", "150", "200"}));

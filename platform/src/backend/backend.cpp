@@ -28,6 +28,9 @@ class NullBackend final : public Backend {
   cairo_surface_t *backBuffer(HWND) override { return nullptr; }
   void present(HWND, int, int, int, int) override {}
   bool isWindowShowing(HWND) override { return false; }
+  std::vector<bool> windowsShowing(const std::vector<HWND> &tops) override {
+    return std::vector<bool>(tops.size(), false);
+  }
   POINTL pointerPosition() override { return {0, 0}; }
   void setPointerPosition(POINTL) override {}
   void grabPointer(HWND, bool) override {}

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pm/types.h"
 
@@ -107,6 +108,9 @@ class Backend {
 
   // False when the window is unmapped or wholly covered by other windows.
   virtual bool isWindowShowing(HWND top) = 0;
+  // isWindowShowing of each window, in their order, from one look at the stacking order: what
+  // asking about every window costs grows with the number of windows, not with its square.
+  virtual std::vector<bool> windowsShowing(const std::vector<HWND> &tops) = 0;
   virtual POINTL pointerPosition() = 0;
   virtual void setPointerPosition(POINTL desktop) = 0;
   // Pointer (and for popups keyboard) grab for capture and popup menus; top 0 releases.

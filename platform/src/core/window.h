@@ -96,6 +96,9 @@ RECTL rectInTopLevel(const Window &w);
 POINTL originOnDesktop(const Window &w);
 // True when the window and all its ancestors are visible.
 bool isShowingInTree(const Window &w);
+// WinIsWindowShowing of each window, in their order, with the backend asked once about all
+// their top-level windows.
+std::vector<bool> windowsShowing(const std::vector<HWND> &hwnds);
 bool isEnabledInTree(const Window &w);
 
 WindowPtr registerWindow(std::shared_ptr<Window> w);

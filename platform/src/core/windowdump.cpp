@@ -159,7 +159,7 @@ std::vector<HWND> windowsInTreeOrder() {
   return order;
 }
 
-void appendWindow(std::string &out, HWND hwnd, const Window &w, HWND focus) {
+void appendWindow(std::string &out, HWND hwnd, const Window &w, HWND focus, bool showing) {
   const LONG length = WinQueryWindowTextLength(hwnd);
   std::string text(static_cast<size_t>(std::max<LONG>(length, 0)) + 1, '\0');
   text.resize(static_cast<size_t>(
@@ -181,8 +181,8 @@ void appendWindow(std::string &out, HWND hwnd, const Window &w, HWND focus) {
                 "\"showing\": %s, \"enabled\": %s, \"focus\": %s, \"fg\": ",
                 static_cast<long>(origin.x), static_cast<long>(origin.y), static_cast<long>(w.cx),
                 static_cast<long>(w.cy), (w.style & WS_VISIBLE) ? "true" : "false",
-                WinIsWindowShowing(hwnd) ? "true" : "false",
-                WinIsWindowEnabled(hwnd) ? "true" : "false", hwnd == focus ? "true" : "false");
+                showing ? "true" : "false", WinIsWindowEnabled(hwnd) ? "true" : "false",
+                hwnd == focus ? "true" : "false");
   out += numbers;
   appendOwnColour(out, hwnd, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX);
   out += ", \"bg\": ";
@@ -195,12 +195,16 @@ std::string buildDump() {
   std::string out = "{\"windows\": [";
   const HWND focus = WinQueryFocus(HWND_DESKTOP);
   bool first = true;
-  for (const HWND hwnd : windowsInTreeOrder()) {
-    WindowPtr w = findWindow(hwnd);
+  // Whether each window is showing, from one look of the backend at all top-level windows:
+  // asking it window by window would cost the square of their number.
+  const std::vector<HWND> order = windowsInTreeOrder();
+  const std::vector<bool> showing = windowsShowing(order);
+  for (size_t i = 0; i < order.size(); ++i) {
+    WindowPtr w = findWindow(order[i]);
     if (!w || w->destroying) continue;  // gone while an earlier window answered its text
     out += first ? "\n  " : ",\n  ";
     first = false;
-    appendWindow(out, hwnd, *w, focus);
+    appendWindow(out, order[i], *w, focus, showing[i]);
   }
   out += "\n]}\n";
   return out;

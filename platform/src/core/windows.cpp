@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "base/handles.h"
 #include "base/rect.h"
@@ -319,6 +321,29 @@ MRESULT callWindowProc(const WindowPtr &w, ULONG msg, MPARAM mp1, MPARAM mp2) {
   WindowPtr keep = w;
   ProgramCall program;
   return keep->proc(keep->handle, msg, mp1, mp2);
+}
+
+std::vector<bool> windowsShowing(const std::vector<HWND> &hwnds) {
+  std::vector<HWND> tops;
+  std::map<HWND, size_t> topIndex;
+  std::vector<long> topOf(hwnds.size(), -1);  // index into tops; -1: not showing
+  for (size_t i = 0; i < hwnds.size(); ++i) {
+    WindowPtr w = findWindow(hwnds[i]);
+    if (!w || isRoot(hwnds[i]) || !isShowingInTree(*w)) continue;
+    const HWND top = topLevelOf(hwnds[i]);
+    if (!top) continue;
+    auto [at, added] = topIndex.emplace(top, tops.size());
+    if (added) tops.push_back(top);
+    topOf[i] = static_cast<long>(at->second);
+  }
+  std::vector<bool> topShowing(tops.size(), false);
+  if (!tops.empty()) runWithBackend([&] { topShowing = backend().windowsShowing(tops); });
+  std::vector<bool> showing(hwnds.size(), false);
+  for (size_t i = 0; i < hwnds.size(); ++i) {
+    if (hwnds[i] == HWND_DESKTOP) showing[i] = true;
+    if (topOf[i] >= 0) showing[i] = topShowing[static_cast<size_t>(topOf[i])];
+  }
+  return showing;
 }
 
 }  // namespace pm

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/coverage.h"
 
 namespace pm {
 namespace {
@@ -142,25 +143,27 @@ class HeadlessBackend : public Backend {
   // The screen is composed from the back buffers when a screenshot is taken.
   void present(HWND, int, int, int, int) override {}
 
-  bool isWindowShowing(HWND top) override {
+  bool isWindowShowing(HWND top) override { return windowsShowing({top}).front(); }
+
+  // Down the stacking order from the top: each visible window is showing when some of it on
+  // the screen lies outside the windows above it, and then covers the windows below.
+  std::vector<bool> windowsShowing(const std::vector<HWND> &tops) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = windows_.find(top);
-    if (it == windows_.end() || !it->second.visible) return false;
-    const RECTL &r = it->second.rect;
-    cairo_rectangle_int_t own{r.xLeft, r.yBottom, width(r), height(r)};
-    cairo_rectangle_int_t screen{0, 0, screen_.cx, screen_.cy};
-    cairo_region_t *region = cairo_region_create_rectangle(&own);
-    cairo_region_intersect_rectangle(region, &screen);
-    for (HWND above : stack_) {
-      if (above == top) break;
-      const Native &n = windows_.at(above);
+    std::map<HWND, bool> showing;
+    CoveredArea covered(0, 0, screen_.cx, screen_.cy);
+    for (HWND hwnd : stack_) {
+      const Native &n = windows_.at(hwnd);
       if (!n.visible) continue;
-      cairo_rectangle_int_t cover{n.rect.xLeft, n.rect.yBottom, width(n.rect), height(n.rect)};
-      cairo_region_subtract_rectangle(region, &cover);
+      const RECTL &r = n.rect;
+      showing[hwnd] = covered.uncovers(r.xLeft, r.yBottom, width(r), height(r));
+      covered.add(r.xLeft, r.yBottom, width(r), height(r));
     }
-    bool showing = !cairo_region_is_empty(region);
-    cairo_region_destroy(region);
-    return showing;
+    std::vector<bool> answers;
+    for (HWND top : tops) {
+      auto it = showing.find(top);
+      answers.push_back(it != showing.end() && it->second);
+    }
+    return answers;
   }
 
   POINTL pointerPosition() override {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -293,6 +294,68 @@ bool X11Backend::isWindowShowing(HWND top) {
   finishRequests();
   return isPartlyUncovered(
       own, {0, 0, static_cast<int>(screenWidth()), static_cast<int>(screenHeight())}, above);
+}
+
+// As isWindowShowing for each window, with one look at the stacking order for all of them:
+// the windows that the server's reports do not decide are answered in one walk down the root's
+// children, each before it joins the area covered for the windows below it.
+std::vector<bool> X11Backend::windowsShowing(const std::vector<HWND> &tops) {
+  std::vector<bool> answers(tops.size(), false);
+  const bool compositor = compositorRunning();
+  // The windows to decide by geometry: their place among the root's children, their rectangle.
+  struct Undecided {
+    size_t answer;
+    Window top;
+    PixelRect own;
+  };
+  std::vector<Undecided> undecided;
+  for (size_t i = 0; i < tops.size(); ++i) {
+    NativeWindow *window = find(tops[i]);
+    if (!window) continue;
+    const bool unobscured = window->visibility == VisibilityUnobscured;
+    if (!window->mapped || !unobscured) {
+      XWindowAttributes attributes{};
+      if (!XGetWindowAttributes(display_, window->xid, &attributes) ||
+          attributes.map_state != IsViewable) {
+        continue;
+      }
+    }
+    if (unobscured && !compositor) {
+      answers[i] = true;
+      continue;
+    }
+    undecided.push_back({i, rootChildOf(window->xid), rootGeometry(window->xid)});
+  }
+  if (!undecided.empty()) {
+    Window rootReturn = None, parent = None;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    // A window whose top is none of the root's children has nothing above it.
+    CoveredArea covered(0, 0, static_cast<int>(screenWidth()), static_cast<int>(screenHeight()));
+    std::map<Window, std::vector<const Undecided *>> byTop;
+    for (const Undecided &u : undecided) {
+      byTop[u.top].push_back(&u);
+      answers[u.answer] = covered.uncovers(u.own.x, u.own.y, u.own.width, u.own.height);
+    }
+    if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &count) && children) {
+      // Children come bottom to top.
+      for (unsigned int k = count; k-- > 0;) {
+        if (auto asked = byTop.find(children[k]); asked != byTop.end()) {
+          for (const Undecided *u : asked->second) {
+            answers[u->answer] = covered.uncovers(u->own.x, u->own.y, u->own.width, u->own.height);
+          }
+        }
+        XWindowAttributes other{};
+        if (!XGetWindowAttributes(display_, children[k], &other)) continue;
+        if (other.map_state != IsViewable || other.c_class != InputOutput) continue;
+        covered.add(other.x, other.y, other.width + 2 * other.border_width,
+                    other.height + 2 * other.border_width);
+      }
+    }
+    if (children) XFree(children);
+  }
+  finishRequests();
+  return answers;
 }
 
 POINTL X11Backend::pointerPosition() {

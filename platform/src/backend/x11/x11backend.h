@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "backend/coverage.h"
 #include "backend/x11/x11atoms.h"
 #include "backend/x11/x11clipboard.h"
 #include "backend/x11/x11coverage.h"
@@ -99,6 +100,7 @@ class X11Backend final : public Backend {
   cairo_surface_t *backBuffer(HWND top) override;
   void present(HWND top, int x, int y, int width, int height) override;
   bool isWindowShowing(HWND top) override;
+  std::vector<bool> windowsShowing(const std::vector<HWND> &tops) override;
   POINTL pointerPosition() override;
   void setPointerPosition(POINTL desktop) override;
   void grabPointer(HWND top, bool withKeyboard) override;
