@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pm/profile.h"
@@ -197,6 +200,47 @@ TEST_F(ProfileAccess, AFailedWriteNamesTheProfileAndItsReason) {
   EXPECT_EQ(errorText(&id), "The profile " + folder_.file("blocker/tamzel/user.db").string() +
                                 " could not be created: Not a directory");
   EXPECT_EQ(id, static_cast<ERRORID>(PMERR_INI_WRITE_FAILED));
+}
+
+// Another program holding the profile's lock (here a connection of its own): a thread with a
+// message loop waits for it only briefly, so that its windows never freeze, and its write fails
+// and says why; a thread without one waits as long as ever, and its write goes through once the
+// lock is given back.
+TEST_F(ProfileAccess, AThreadWithAMessageLoopDoesNotWaitLongForTheProfilesLock) {
+  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "App", "Key", "stored"));
+  sqlite3 *holder = nullptr;
+  ASSERT_EQ(sqlite3_open(folder_.file("user.db").c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  BOOL waited = FALSE;
+  std::thread background(
+      [&] { waited = PrfWriteProfileString(HINI_USERPROFILE, "App", "Other", "waited"); });
+
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_NE(hmq, NULLHANDLE);
+  const BOOL written = PrfWriteProfileString(HINI_USERPROFILE, "App", "Key", "window thread");
+  ERRORID id = 0;
+  const std::string error = errorText(&id);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  release.join();
+  background.join();
+  sqlite3_close(holder);
+
+  EXPECT_FALSE(written) << "the window thread waited for the lock";
+  EXPECT_EQ(error, "The profile " + folder_.file("user.db").string() +
+                       " could not be written: another program holds its lock");
+  EXPECT_EQ(id, static_cast<ERRORID>(PMERR_INI_WRITE_FAILED));
+  EXPECT_TRUE(waited);
+  char text[32] = {};
+  PrfQueryProfileString(HINI_USERPROFILE, "App", "Key", nullptr, text, sizeof text);
+  EXPECT_STREQ(text, "stored");
+  PrfQueryProfileString(HINI_USERPROFILE, "App", "Other", nullptr, text, sizeof text);
+  EXPECT_STREQ(text, "waited");
 }
 
 TEST_F(ProfileAccess, ABatchAppliesItsWritesInOrder) {

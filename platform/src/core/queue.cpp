@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/clock.h"
+#include "base/messageloop.h"
 #include "core/errors.h"
 #include "core/input.h"
 #include "core/paint.h"
@@ -128,6 +129,8 @@ std::shared_ptr<Queue> mainQueue() {
 }
 
 bool onDisplayThread() { return t_queue && isMainThreadQueue(*t_queue); }
+
+bool threadRunsMessageLoop() { return t_queue != nullptr; }
 
 bool callOnDisplayThread(const std::function<void()> &fn) {
   return callOnQueueThread(mainQueue(), fn);

@@ -7,13 +7,24 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include "base/messageloop.h"
 
 namespace pm {
 namespace {
 
+// How long a call waits for another process that holds the profile's lock: a thread that runs
+// windows only briefly, so that its windows never freeze behind another program; its write then
+// fails and says why, and the program's own settings stay in force.
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kMessageLoopBusyTimeoutMs = 250;
+
+int busyTimeoutMs() { return threadRunsMessageLoop() ? kMessageLoopBusyTimeoutMs : kBusyTimeoutMs; }
+
+constexpr const char *kLockHeld = "another program holds its lock";
 
 bool isDamage(int rc) { return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB; }
 
@@ -150,7 +161,7 @@ bool ProfileDatabase::openFile(Mode mode, const char *what) {
     close();
     return false;
   }
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, busyTimeoutMs());
   sqlite3_stmt *check = nullptr;
   rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
   bool healthy = false;
@@ -235,12 +246,22 @@ int ProfileDatabase::step(const Statement &statement, std::vector<Row> *rows) {
   return rc;
 }
 
+// The calls of other threads of the process wait as another process's lock does: a thread with
+// a message loop only briefly.
+bool ProfileDatabase::lock(std::unique_lock<std::timed_mutex> &lock, Access access) {
+  t_failure.clear();
+  if (lock.try_lock_for(std::chrono::milliseconds(busyTimeoutMs()))) return true;
+  fail(access == Access::Read ? "read" : "written", kLockHeld);
+  return false;
+}
+
 std::optional<std::vector<ProfileDatabase::Row>> ProfileDatabase::run(
     Access access, const std::vector<Statement> &statements) {
-  std::lock_guard lock(mutex_);
-  t_failure.clear();
+  std::unique_lock<std::timed_mutex> held(mutex_, std::defer_lock);
+  if (!lock(held, access)) return std::nullopt;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!open(access)) return std::nullopt;
+    sqlite3_busy_timeout(db_, busyTimeoutMs());
     std::vector<Row> rows;
     int rc = SQLITE_OK;
     if (access == Access::Read && !hasTable_) {
@@ -256,7 +277,8 @@ std::optional<std::vector<ProfileDatabase::Row>> ProfileDatabase::run(
       }
       if (batch && succeeded(rc)) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
       if (!succeeded(rc)) {
-        fail(access == Access::Read ? "read" : "written", sqlite3_errmsg(db_));
+        fail(access == Access::Read ? "read" : "written",
+             rc == SQLITE_BUSY ? kLockHeld : sqlite3_errmsg(db_));
         if (sqlite3_get_autocommit(db_) == 0) {
           sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
@@ -341,9 +363,8 @@ bool ProfileDatabase::apply(const std::vector<ProfileChange> &changes) {
 }
 
 bool ProfileDatabase::create() {
-  std::lock_guard lock(mutex_);
-  t_failure.clear();
-  return open(Access::Write);
+  std::unique_lock<std::timed_mutex> held(mutex_, std::defer_lock);
+  return lock(held, Access::Write) && open(Access::Write);
 }
 
 }  // namespace pm

@@ -29,7 +29,9 @@ struct ProfileChange {
 // space: when the log's index cannot be made beside the file (a folder the user may not write,
 // a full disk), the file is read as it stands.  A file that is no database or is damaged is kept
 // aside under a new name and replaced by an empty profile.  All members are safe to call from
-// any thread.
+// any thread.  A call waits up to 5 s for another process (or thread) that holds the profile's
+// lock, one from a thread with a message loop only 250 ms, so that its windows never freeze;
+// then it fails and says so.
 class ProfileDatabase {
  public:
   explicit ProfileDatabase(std::string path);
@@ -76,6 +78,8 @@ class ProfileDatabase {
   std::optional<std::vector<Row>> run(Access access, const std::vector<Statement> &statements);
   int step(const Statement &statement, std::vector<Row> *rows);
   bool open(Access access);
+  // Takes the object's lock, or fails as the profile's own lock held too long would.
+  bool lock(std::unique_lock<std::timed_mutex> &lock, Access access);
   // `what` names the purpose in a failure: "read" or "written".
   bool openFile(Mode mode, const char *what);
   bool createFile();
@@ -84,7 +88,7 @@ class ProfileDatabase {
   void close();
 
   std::string path_;
-  std::mutex mutex_;
+  std::timed_mutex mutex_;
   sqlite3 *db_ = nullptr;
   Mode mode_ = Mode::ReadWrite;
   bool hasTable_ = false;
