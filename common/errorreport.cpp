@@ -19,13 +19,8 @@ LONG diagnostics = 0;
 // built as a string, so no message text can overflow it.
 std::string buildCaption(HAB hab, const char *module, LONG line) {
   std::string caption = "Internal Error ";
-  if (PERRINFO info = WinGetErrorInfo(hab)) {
-    if (info->cMessages > 0 && info->apszMessages[0] != nullptr) {
-      caption += info->apszMessages[0];
-    }
-    WinFreeErrorInfo(info);
-    caption += " ";
-  }
+  const std::string failure = lastFailureText(hab);
+  if (!failure.empty()) caption += failure + " ";
   caption += "in module ";
   caption += module;
   caption += " line ";
@@ -55,6 +50,15 @@ void appendToErrorFile(const std::string &caption, const char *message) {
 }  // namespace
 
 void setDiagnostics(LONG on) { diagnostics = on; }
+
+std::string lastFailureText(HAB hab) {
+  std::string text;
+  if (PERRINFO info = WinGetErrorInfo(hab)) {
+    if (info->cMessages > 0 && info->apszMessages[0] != nullptr) text = info->apszMessages[0];
+    WinFreeErrorInfo(info);
+  }
+  return text;
+}
 
 void reportInternalError(HAB hab, const char *message, const char *module, LONG line) {
   if (diagnostics == 0) return;

@@ -96,7 +96,12 @@ MRESULT smartWinProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
       keepOnScreen(window);
       return MRFROMLONG(0);
     case WM_DESTROY:
-      WinStoreWindowPos(data->appName, data->windowKey, window);
+      // A profile that cannot be written is a set-up of its own (read-only, shared): the place
+      // is lost without a word to the user, and standard error says why.
+      if (!WinStoreWindowPos(data->appName, data->windowKey, window)) {
+        std::fprintf(stderr, "tamzel: the place of window \"%s\" could not be stored: %s\n",
+                     data->windowKey, lastFailureText(NULLHANDLE).c_str());
+      }
       WinSetWindowPtr(window, QWL_USER, nullptr);
       free(data);
       return WinDefDlgProc(window, message, mp1, mp2);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "configureinterface.h"
 #include "configurelogic.h"
@@ -14,6 +15,7 @@
 #include "errorreport.h"
 #include "pm/pm.h"
 #include "tamzelcfrc.h"
+#include "usernotice.h"
 #include "windowplace.h"
 
 namespace {
@@ -83,10 +85,17 @@ void initialise(HWND dialog, SetupInstance *instance) {
   setControlsFromOptions(dialog);
 }
 
+// The options take effect also when the profile cannot take them; the user is told so.
 void accept(HWND dialog) {
   readControlsIntoOptions(dialog);
   const auto *instance = static_cast<SetupInstance *>(WinQueryWindowPtr(dialog, QWL_USER));
-  if (instance != nullptr) storeOptions(instance->title);
+  const std::string failure = instance != nullptr ? storeOptions(instance->title) : "";
+  if (!failure.empty()) {
+    noticeSettingsNotStored(dialog, "options", "Your options could not be stored.", failure,
+                            "They are in force until Tamzel ends; at its next start the options "
+                            "stored before come back.",
+                            NoticeWait::UntilClosed);
+  }
   WinDismissDlg(dialog, DID_OK);
 }
 

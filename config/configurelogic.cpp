@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "configureinterface.h"
 #include "configuresettings.h"
@@ -21,6 +23,10 @@ constexpr const char *kOptionKey = "OptionData";
 constexpr const char *kVersionKey = "Version";
 constexpr char kVersionText[] = "C 2.0";
 constexpr ULONG kVersionSize = 32;
+
+// The options of the last Accept while the profile could not take them: for the rest of the run
+// they stand in for the older record that the profile still holds.
+std::optional<ConfigEnvironment> unstoredOptions;
 
 // A list line: the abbreviation, two numbers and the longest "Name & Cities" text.
 constexpr size_t kZoneLineSize = TIMEZONE_ABBREV_SIZE + 32 + TIMEZONE_NAME_CITIES_MAX + 1;
@@ -58,6 +64,10 @@ void formatZoneLine(char *line, size_t size, const TimeZoneEntry &zone, int64_t 
 }
 
 void reloadOptions(const char *title) {
+  if (unstoredOptions) {
+    configEnvironment = *unstoredOptions;
+    return;
+  }
   ULONG size = sizeof configEnvironment;
   if (!PrfQueryProfileData(HINI_USERPROFILE, title, kOptionKey, &configEnvironment, &size)) {
     reportInternalError(NULLHANDLE, "could not get profile data ", kModule, __LINE__);
@@ -66,16 +76,25 @@ void reloadOptions(const char *title) {
   configEnvironment.localZoneAbbrev[sizeof configEnvironment.localZoneAbbrev - 1] = '\0';
 }
 
-void storeOptions(const char *title) {
-  if (!PrfWriteProfileData(HINI_USERPROFILE, title, kOptionKey, &configEnvironment,
-                           sizeof configEnvironment)) {
+std::string storeOptions(const char *title) {
+  std::string failure;
+  // The reason is taken before the report, which makes calls of its own.
+  const auto write = [&](const char *key, const void *data, ULONG size) {
+    if (PrfWriteProfileData(HINI_USERPROFILE, title, key, data, size)) return;
+    if (failure.empty()) failure = lastFailureText(NULLHANDLE);
+    if (failure.empty()) failure = "The profile could not be written";
     reportInternalError(NULLHANDLE, "could not set configuration data ", kModule, __LINE__);
-  }
+  };
+  write(kOptionKey, &configEnvironment, sizeof configEnvironment);
   char version[kVersionSize] = {};
   std::memcpy(version, kVersionText, sizeof kVersionText);
-  if (!PrfWriteProfileData(HINI_USERPROFILE, title, kVersionKey, version, sizeof version)) {
-    reportInternalError(NULLHANDLE, "could not set configuration data ", kModule, __LINE__);
+  write(kVersionKey, version, sizeof version);
+  if (failure.empty()) {
+    unstoredOptions.reset();
+  } else {
+    unstoredOptions = configEnvironment;
   }
+  return failure;
 }
 
 void setControlsFromOptions(HWND dialog) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "commondata.h"
 #include "pm/types.h"
@@ -15,11 +16,13 @@
 void formatZoneLine(char *line, size_t size, const TimeZoneEntry &zone, int64_t offsetSeconds);
 
 // Reloads configEnvironment from the profile entry "OptionData" of the program title; without
-// one the record stays as it is (reported, diagnostics only).
+// one the record stays as it is (reported, diagnostics only).  Options that could not be stored
+// stand in for the profile's older record until a store succeeds.
 void reloadOptions(const char *title);
 // Stores "OptionData" and the version entry "Version" under the program title; each failed
-// write is reported.
-void storeOptions(const char *title);
+// write is reported.  Answers why the profile did not take them ("The profile /path could not
+// be written: ..."), "" when it did.
+std::string storeOptions(const char *title);
 
 // Checks the dialog's check boxes and radio buttons as the record says; checking the source
 // button refills the zone list.

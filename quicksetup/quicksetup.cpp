@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "alarmstorage.h"
 #include "commondata.h"
@@ -136,11 +137,14 @@ void readBackStoredAlarms(HWND dialog, const AlarmSetupState &state) {
   }
 }
 
+// The alarms ring as set also when the profile cannot take them; the user is told so.
 void accept(HWND dialog, const AlarmSetupState &state) {
   storeAlarmEntry(dialog, state.shownAlarm);
-  if (!writeStoredAlarms(titleOf(dialog), glbAlarmCntl)) {
+  const std::string failure = writeStoredAlarms(titleOf(dialog), glbAlarmCntl);
+  if (!failure.empty()) {
     reportInternalError(WinQueryAnchorBlock(dialog), "could not read profile data ", kModule,
                         kWriteOnAcceptLine);
+    noticeAlarmsNotStored(dialog, failure);
   }
   WinDismissDlg(dialog, kAccepted);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "alarmstorage.h"
 #include "commondata.h"
@@ -69,5 +70,9 @@ int32_t resetOneTimeAlarmAt(uint32_t alarmIndex, uint32_t alarmTime) {
   AlarmEntry &entry = glbAlarmCntl[alarmIndex];
   if (entry.alarmMode != ALARM_ONCE || entry.alarmTime != alarmTime) return 0;
   entry.alarmMode = ALARM_OFF;
-  return writeStoredAlarms(programTitle, glbAlarmCntl) ? 1 : 0;
+  const std::string failure =
+      writeSwitchedOffAlarm(programTitle, glbAlarmCntl, alarmIndex, alarmTime);
+  if (failure.empty()) return 1;
+  noticeSwitchOffNotStored(alarmIndex, failure);
+  return 0;
 }

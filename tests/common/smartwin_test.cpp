@@ -14,6 +14,7 @@
 #include "errorreport.h"
 #include "pm/pm.h"
 #include "pm/testing.h"
+#include "support/profilelock.h"
 #include "support/testenvironment.h"
 
 namespace {
@@ -281,6 +282,32 @@ TEST_F(SmartWinTest, ButtonTwoOpensTheContextMenuAtThePointer) {
   EXPECT_FALSE(WinIsWindowVisible(data->contextMenu));
   EXPECT_EQ(commands, (std::vector<USHORT>{144}));
   WinDestroyWindow(window);
+}
+
+// A place that the profile does not take (another program holds its lock) is lost without a
+// box, also with diagnostics on, and standard error says why.
+TEST_F(SmartWinTest, APlaceThatCannotBeStoredGoesToStandardErrorOnly) {
+  setDiagnostics(1);
+  PmSetMessageBoxAnswer(MBID_IGNORE);
+  HWND window = open("Locked");
+  ASSERT_NE(window, NULLHANDLE);
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "before the window goes", "marker", 0, MB_OK);
+  const std::string profile = testFolder().file("user.db").string();
+  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "SmartWinTest", "Made", "now"));
+  {
+    tamzeltest::ProfileLock lock(profile);
+    ASSERT_TRUE(lock.held());
+    testing::internal::CaptureStderr();
+    WinDestroyWindow(window);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said,
+              "tamzel: the place of window \"Locked\" could not be stored: The window "
+              "position could not be written: The profile " +
+                  profile + " could not be written: another program holds its lock\n");
+  }
+  char caption[64] = {};
+  ASSERT_TRUE(PmQueryLastMessageBox(caption, sizeof caption, nullptr, 0));
+  EXPECT_STREQ(caption, "marker");
 }
 
 TEST_F(SmartWinTest, AWindowWithoutItsRecordIsReported) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "dialogfixture.h"
 #include "dumpreader.h"
 #include "support/helpedclock.h"
+#include "support/profilelock.h"
 #include "support/tzvariable.h"
 
 namespace {
@@ -389,6 +391,56 @@ TEST_F(SetupDialogTest, ADoubleClickSelectsAZoneAndEnterAccepts) {
   EXPECT_TRUE(openAfterDoubleClick) << "the double click closed the dialog";
   EXPECT_EQ(result, static_cast<uint32_t>(DID_OK));
   EXPECT_STREQ(storedRecord().localZoneAbbrev, "EST");
+}
+
+// With another program holding the profile's lock, Accept cannot store the options: the user is
+// told once in the run, with the profile and the reason, and the options are in force all the
+// same (the record in memory, and the dialog when it opens again) while the profile keeps its
+// older record.  Once the profile takes them, they are stored.
+TEST_F(SetupDialogTest, OptionsThatCannotBeStoredAreToldOnceAndStayInForce) {
+  install(firstRunRecord());
+  const std::string profile = folder_.file("user.db").string();
+  auto lock = std::make_unique<tamzeltest::ProfileLock>(profile);
+  ASSERT_TRUE(lock->held());
+  const auto lastBox = [] {
+    char caption[64] = {}, text[1024] = {};
+    PmQueryLastMessageBox(caption, sizeof caption, text, sizeof text);
+    return std::pair<std::string, std::string>(caption, text);
+  };
+
+  EXPECT_EQ(run({[&] {
+              settle();
+              click(kBeepHourly);
+              click(DID_OK);
+            }}),
+            static_cast<uint32_t>(DID_OK));
+  const auto [caption, text] = lastBox();
+  EXPECT_EQ(caption, "Tamzel - Settings not stored");
+  EXPECT_NE(text.find("Your options could not be stored."), std::string::npos) << text;
+  EXPECT_NE(
+      text.find("The profile " + profile + " could not be written: another program holds its lock"),
+      std::string::npos)
+      << text;
+  EXPECT_EQ(configEnvironment.beepHourly, 0);
+  EXPECT_EQ(storedRecord().beepHourly, 1);
+
+  // The next opening shows the options in force, and a second failure is not told again.
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "after the first", "marker", 0, MB_OK);
+  bool beepShown = true;
+  run({[&] {
+    settle();
+    beepShown = checked(kBeepHourly);
+    click(DID_OK);
+  }});
+  EXPECT_FALSE(beepShown) << "the dialog went back to the profile's older record";
+  EXPECT_EQ(lastBox().first, "marker");
+
+  lock.reset();
+  run({[&] {
+    settle();
+    click(DID_OK);
+  }});
+  EXPECT_EQ(storedRecord().beepHourly, 0);
 }
 
 // F1 reaches the caller's help instance through the dialog's owner and shows panel 500.

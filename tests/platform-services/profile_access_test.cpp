@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +22,7 @@
 #include "pm/window.h"
 #include "support/arguments.h"
 #include "support/privatefolder.h"
+#include "support/profilelock.h"
 
 using tamzeltest::PrivateFolder;
 
@@ -202,18 +202,17 @@ TEST_F(ProfileAccess, AFailedWriteNamesTheProfileAndItsReason) {
   EXPECT_EQ(id, static_cast<ERRORID>(PMERR_INI_WRITE_FAILED));
 }
 
-// Another program holding the profile's lock (here a connection of its own): a thread with a
+// Another program holding the profile's lock: a thread with a
 // message loop waits for it only briefly, so that its windows never freeze, and its write fails
 // and says why; a thread without one waits as long as ever, and its write goes through once the
 // lock is given back.
 TEST_F(ProfileAccess, AThreadWithAMessageLoopDoesNotWaitLongForTheProfilesLock) {
   ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "App", "Key", "stored"));
-  sqlite3 *holder = nullptr;
-  ASSERT_EQ(sqlite3_open(folder_.file("user.db").c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  std::thread release([holder] {
+  tamzeltest::ProfileLock lock(folder_.file("user.db").string());
+  ASSERT_TRUE(lock.held());
+  std::thread release([&lock] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    lock.release();
   });
   BOOL waited = FALSE;
   std::thread background(
@@ -229,7 +228,6 @@ TEST_F(ProfileAccess, AThreadWithAMessageLoopDoesNotWaitLongForTheProfilesLock) 
   WinTerminate(hab);
   release.join();
   background.join();
-  sqlite3_close(holder);
 
   EXPECT_FALSE(written) << "the window thread waited for the lock";
   EXPECT_EQ(error, "The profile " + folder_.file("user.db").string() +

@@ -5,15 +5,20 @@
 // and message fields with their limits, the sound file dialog, the keyboard and F1.
 #include <time.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "commondata.h"
 #include "config/dialogfixture.h"
 #include "quicksetupinterface.h"
 #include "support/helpedclock.h"
+#include "support/profilelock.h"
 
 namespace {
 
@@ -484,6 +489,121 @@ TEST_F(QuickSetupWithoutProfileTest, CancelGoesBackToTheTableAtOpening) {
   EXPECT_EQ(glbAlarmCntl[0].alarmMode, ALARM_OFF);
   EXPECT_STREQ(glbAlarmCntl[0].alarmMessage, "Wake up");
   EXPECT_EQ(glbAlarmCntl[0].alarmTime, once.alarmTime);
+}
+
+// With another program holding the profile's lock, Accept cannot store the alarms: the user is
+// told once in the run, with the profile and the reason, and the accepted alarms are in force
+// (the table, the dialog when it opens again, what Cancel goes back to) while the profile keeps
+// its older record; once the profile takes them, they are stored.
+class QuickSetupLockedProfileTest : public QuickSetupDialogTest {
+ protected:
+  static std::pair<std::string, std::string> lastBox() {
+    char caption[64] = {}, text[1024] = {};
+    PmQueryLastMessageBox(caption, sizeof caption, text, sizeof text);
+    return {caption, text};
+  }
+  std::string profile() const { return folder_.file("user.db").string(); }
+};
+
+TEST_F(QuickSetupLockedProfileTest, AlarmsThatCannotBeStoredAreToldOnceAndStayInForce) {
+  const AlarmControl before{alarm(7 * kHourMs, ALARM_OFF, "Wake up", ""),
+                            alarm(0, ALARM_OFF, "", ""), alarm(0, ALARM_OFF, "", "")};
+  store(before);
+  auto lock = std::make_unique<tamzeltest::ProfileLock>(profile());
+  ASSERT_TRUE(lock->held());
+
+  EXPECT_EQ(run({[&] {
+              clickOn(kDaily);
+              clickOn(DID_OK);
+            }}),
+            kAccepted);
+  const auto [caption, text] = lastBox();
+  EXPECT_EQ(caption, "Tamzel - Settings not stored");
+  EXPECT_NE(text.find("Your alarms could not be stored."), std::string::npos) << text;
+  EXPECT_NE(text.find("The profile " + profile() +
+                      " could not be written: another program holds its lock"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(glbAlarmCntl[0].alarmMode, ALARM_DAILY);
+  EXPECT_EQ(storedRecord(), bytes(before));
+
+  // Opened again, the dialog shows the accepted alarm, and Cancel goes back to it.
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "after the first", "marker", 0, MB_OK);
+  bool dailyShown = false;
+  run({[&] {
+    dailyShown = checked(kDaily);
+    type(kMessage, "Edited");
+    clickOn(DID_CANCEL);
+  }});
+  EXPECT_TRUE(dailyShown) << "the dialog went back to the profile's older record";
+  EXPECT_EQ(glbAlarmCntl[0].alarmMode, ALARM_DAILY);
+  EXPECT_STREQ(glbAlarmCntl[0].alarmMessage, "Wake up");
+
+  // A second failure is not told again.
+  run({[&] { clickOn(DID_OK); }});
+  EXPECT_EQ(lastBox().first, "marker");
+
+  lock.reset();
+  run({[&] { clickOn(DID_OK); }});
+  EXPECT_EQ(storedRecord(), bytes(glbAlarmCntl));
+}
+
+// A once-alarm that switches itself off while the profile is locked: the switch-off is told
+// without waiting for the user (the scheduler waits for the main thread, which calls it), the
+// alarm stays off for the run, and the profile keeps its older record.
+TEST_F(QuickSetupLockedProfileTest, ASwitchOffThatCannotBeStoredIsToldWithoutWaiting) {
+  const AlarmControl before{alarm(0, ALARM_OFF, "", ""), alarm(8 * kHourMs, ALARM_ONCE, "Go", ""),
+                            alarm(0, ALARM_OFF, "", "")};
+  store(before);
+  installQuickSetupSubsystem(kTitle);
+  auto lock = std::make_unique<tamzeltest::ProfileLock>(profile());
+  ASSERT_TRUE(lock->held());
+
+  // The box really shows; a timer of the main thread closes it, noting whether the switch-off
+  // had returned by then.
+  PmSetMessageBoxAnswer(0);
+  static bool returned = false, boxAfterReturn = false, boxSeen = false;
+  returned = boxAfterReturn = boxSeen = false;
+  ASSERT_TRUE(WinRegisterClass(
+      hab_, "QsBoxCloser",
+      [](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) -> MRESULT {
+        const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+        if (msg == WM_TIMER && active != NULLHANDLE && active != hwnd) {
+          boxSeen = true;
+          boxAfterReturn = returned;
+          PmInjectKey(VK_NEWLINE, 0, 0);
+        }
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+      },
+      0, 0));
+  const HWND closer = WinCreateWindow(HWND_OBJECT, "QsBoxCloser", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 1,
+                                      nullptr, nullptr);
+  WinStartTimer(hab_, closer, 1, 20);
+  EXPECT_EQ(resetOneTimeAlarm(1), 0);
+  returned = true;
+  for (int turn = 0; turn < 500 && !boxSeen; ++turn) {
+    PmProcessPending(hab_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  WinDestroyWindow(closer);
+  PmSetMessageBoxAnswer(MBID_IGNORE);
+  EXPECT_TRUE(boxSeen) << "no box";
+  EXPECT_TRUE(boxAfterReturn) << "the switch-off waited for the user";
+  const auto [caption, text] = lastBox();
+  EXPECT_NE(text.find("Alarm 2 rang and switched itself off, but this could not be stored."),
+            std::string::npos)
+      << text;
+
+  EXPECT_EQ(glbAlarmCntl[1].alarmMode, ALARM_OFF);
+  EXPECT_EQ(storedRecord(), bytes(before));
+  bool offShown = false;
+  run({[&] {
+    pickAlarm(2);
+    offShown = checked(kOff);
+    clickOn(DID_CANCEL);
+  }});
+  EXPECT_TRUE(offShown) << "alarm 2 is on again";
+  EXPECT_EQ(glbAlarmCntl[1].alarmMode, ALARM_OFF);
 }
 
 TEST_F(QuickSetupDialogTest, AcceptStoresEveryAlarmWithItsSoundAndMessage) {

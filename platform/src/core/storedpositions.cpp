@@ -103,7 +103,9 @@ PMAPI BOOL WinStoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
   const auto &data = out.data();
   if (!PrfWriteProfileData(HINI_USERPROFILE, pszAppName, pszKeyName, data.data(),
                            static_cast<ULONG>(data.size()))) {
-    setError(PMERR_INI_WRITE_FAILED, "The window position could not be written");
+    // The profile's own reason goes with it.
+    setError(PMERR_INI_WRITE_FAILED,
+             ("The window position could not be written: " + threadError().message).c_str());
     return FALSE;
   }
   return TRUE;
