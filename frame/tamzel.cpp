@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "alarmscheduler.h"
 #include "calendarinstallation.h"
@@ -48,6 +49,7 @@
 #include "smartwin.h"
 #include "tamzelresources.h"
 #include "timetexts.h"
+#include "usernotice.h"
 
 // The C library's assertion failure, which <assert.h> declares only while assertions are
 // compiled in; the program ends through it in every build when the window system fails.
@@ -95,9 +97,37 @@ struct WindowedRun {
   HAB hab;
   HMQ hmq;
   bool firstRun;  // the profile holds no options of this release: help and setup open
+  std::string dataFolderProblem;  // the launcher's, or empty
   HWND clock = NULLHANDLE;
   HWND help = NULLHANDLE;
 };
+
+// The launcher starts the program in the installed data folder when it cannot prepare the
+// user's, and says why in this variable.  It is taken out of the environment, so that no child
+// (the editor) inherits it; a text of the length of a few lines is plenty.
+constexpr char kDataFolderVariable[] = "TAMZEL_DATA_FOLDER_ERROR";
+constexpr size_t kDataFolderProblemLimit = 1000;
+
+std::string takeDataFolderProblem() {
+  const char *value = getenv(kDataFolderVariable);
+  std::string problem =
+      value != nullptr ? std::string(value).substr(0, kDataFolderProblemLimit) : "";
+  unsetenv(kDataFolderVariable);
+  return problem;
+}
+
+// Tells the user, without holding up the start (the alarms, the clock), that the program runs
+// with the installed files.
+void tellDataFolderProblem(const std::string &problem) {
+  if (problem.empty()) return;
+  char here[PATH_MAX] = "the installed data folder";
+  if (getcwd(here, sizeof here) == nullptr) copyToField(here, "the installed data folder");
+  showNotice(HWND_DESKTOP, "Tamzel - Data folder",
+             problem + "\n\nTamzel runs with the installed files of " + here +
+                 " instead: the default time zone table, alarm messages and macros. Make the data "
+                 "folder writable and start Tamzel again to use your own.",
+             NoticeWait::No);
+}
 
 constexpr LONG kLoadClockLine = 426;
 constexpr LONG kSchedulerThreadLine = 484;
@@ -155,6 +185,8 @@ void runClock(WindowedRun &run) {
     WinPostMsg(run.clock, WM_COMMAND, MPFROMSHORT(IDM_CLOCK_PREFERENCES),
                MPFROM2SHORT(CMDSRC_OTHER, FALSE));
   }
+  // Posted after the first run's setup command, so that the box opens over the setup dialog.
+  tellDataFolderProblem(run.dataFolderProblem);
 
   rearmAlarmScheduler();
   TID scheduler = 0;
@@ -253,6 +285,7 @@ bool parseClockOptions(int argc, char *const argv[], ProgramSettings &settings) 
 int runTamzel(int argc, char *argv[]) {
   ProgramSettings &settings = programSettings;
   memset(&settings, 0, sizeof settings);
+  const std::string dataFolderProblem = takeDataFolderProblem();
 
   char programPath[PATH_MAX];
   queryProgramPath(programPath, sizeof programPath, argc, argv);
@@ -288,7 +321,7 @@ int runTamzel(int argc, char *argv[]) {
   }
   PmEnableWindowDump();
 
-  WindowedRun run{hab, hmq, firstRun};
+  WindowedRun run{hab, hmq, firstRun, dataFolderProblem};
   runClock(run);
   shutDown(run);
   return 0;

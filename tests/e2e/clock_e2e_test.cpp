@@ -370,6 +370,40 @@ TEST_F(ClockOnXvfb, TheZoneMenuIsWalkedByColumnsAndByLetters) {
   EXPECT_TRUE(shows([](const std::string &z) { return z == "AZT"; })) << text(IDC_CLOCK_ZONELABEL);
 }
 
+// The launcher that cannot prepare the data folder starts the program in the installed one and
+// says why in TAMZEL_DATA_FOLDER_ERROR: the program tells the user in one message box, beside
+// the running clock, where it runs instead.
+TEST_F(ClockOnXvfb, TheLaunchersWordThatTheDataFolderIsUnpreparedIsShown) {
+  const std::string problem =
+      "The data folder /home/u/.local/share/tamzel could not be prepared: it could not be made "
+      "(mkdir: cannot create directory '/home/u/.local': Read-only file system).";
+  start({}, {"TAMZEL_DATA_FOLDER_ERROR=" + problem});
+  std::optional<Json> box, ok;
+  const auto findBox = [&] {
+    auto d = run_->dump();
+    if (!d) return false;
+    for (const Json &w : (*d)["windows"]) {
+      if (w["class"] == "WC_MESSAGEBOX" && w["visible"] == true) {
+        box = windowdump::child(*d, w, 0xFFFE);
+        ok = windowdump::child(*d, w, 1);  // "OK"
+        return (w["text"] == "Tamzel - Data folder");
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(e2e::waitUntil(findBox, 10000)) << "no message box";
+  const std::string text = (*box)["text"];
+  EXPECT_EQ(text.rfind(problem, 0), 0u) << text;
+  EXPECT_NE(text.find("Tamzel runs with the installed files of " +
+                      std::filesystem::canonical(run_->folder()).string()),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(clockWindow().has_value()) << "the clock does not run beside the box";
+  run_->display().saveScreenshot((run_->folder() / "data-folder.png").string());
+  ASSERT_TRUE(run_->clickCentre(*ok));
+  EXPECT_TRUE(e2e::waitUntil([&] { return !findBox(); }, 5000)) << "the box stays";
+}
+
 TEST_F(ClockOnXvfb, AFixedTimeUnderFaketimeGivesTheDateButtonText) {
   if (!ProgramRun::haveFakeTime()) GTEST_SKIP() << "libfaketime is needed";
   if (!ProgramRun::fakeTimeWorks())

@@ -172,6 +172,59 @@ relative home/.local/share/tamzel
 EOF
 check "a relative XDG_DATA_HOME makes no folder" test ! -e "$work/elsewhere/relative"
 
+# --- A data folder that cannot be prepared: the clock still starts, in the installed data
+# folder, and TAMZEL_DATA_FOLDER_ERROR tells the program why.  A stand-in for the program says
+# where it runs and what it was told.
+mv "$p/lib/tamzel/tamzel" "$work/tamzel.real"
+cat >"$p/lib/tamzel/tamzel" <<'EOS'
+#!/bin/sh
+{ pwd -P; printf '%s\n' "${TAMZEL_DATA_FOLDER_ERROR-(unset)}"; } >"$TAMZEL_TEST_REPORT"
+EOS
+chmod +x "$p/lib/tamzel/tamzel"
+installed=$(cd "$p/share/tamzel" && pwd -P)
+launch() { # launch ENV-ARGUMENTS...: the launcher from elsewhere; the report's two lines
+  rm -f "$work/report"
+  (cd "$work/elsewhere" && "${run_env[@]}" TAMZEL_TEST_REPORT="$work/report" "$@" "$p/bin/tamzel" >/dev/null 2>&1)
+  ran_in=$(sed -n 1p "$work/report" 2>/dev/null)
+  told=$(sed -n 2p "$work/report" 2>/dev/null)
+}
+echo "not a folder" >"$work/blocker"
+launch env XDG_DATA_HOME="$work/blocker/data"
+check "a data folder that cannot be made: the program runs in the installed one (ran in $ran_in)" \
+  test "$ran_in" = "$installed"
+check "and is told why (told: $told)" \
+  grep -q "^The data folder $work/blocker/data/tamzel could not be prepared: it could not be made (mkdir: .*)\.$" <<<"$told"
+launch env -u XDG_DATA_HOME -u HOME
+check "no HOME: the program runs in the installed data folder (ran in $ran_in)" test "$ran_in" = "$installed"
+check "and is told why (told: $told)" \
+  test "$told" = "The data folder (none) could not be prepared: neither XDG_DATA_HOME nor HOME is set."
+# A default that cannot be copied into the folder (a full disk, a read-only folder): the modes
+# stop anyone but root, for whom the folder is made immutable where the file system allows.
+locked=$work/locked-home/tamzel
+mkdir -p "$locked"
+chmod a-w "$locked"
+if touch "$locked/.probe" 2>/dev/null; then
+  rm -f "$locked/.probe"
+  chattr +i "$locked" 2>/dev/null
+fi
+if touch "$locked/.probe" 2>/dev/null; then
+  rm -f "$locked/.probe"
+  echo "install_tree: nothing stops a write to $locked here; the seeding case is left out"
+else
+  launch env XDG_DATA_HOME="$work/locked-home"
+  check "a default that cannot be seeded: the program runs in the installed folder (ran in $ran_in)" \
+    test "$ran_in" = "$installed"
+  check "and is told which (told: $told)" \
+    grep -q "^The data folder $locked could not be prepared: the default file [^ ]* could not be copied into it (" <<<"$told"
+fi
+chattr -i "$locked" 2>/dev/null
+chmod u+w "$locked"
+launch env XDG_DATA_HOME="$work/data-home"
+check "a prepared data folder: the program runs there (ran in $ran_in)" \
+  test "$ran_in" = "$(cd "$data" && pwd -P)"
+check "and is told nothing (told: $told)" test "$told" = "(unset)"
+mv "$work/tamzel.real" "$p/lib/tamzel/tamzel"
+
 # --- The help library is found from the program's own folder in the moved tree.
 cp "$probe" "$p/lib/tamzel/helpprobe"
 help_probe() { (cd "$work/elsewhere" && "${run_env[@]}" LD_LIBRARY_PATH="$p/lib/tamzel" "$p/lib/tamzel/helpprobe" >/dev/null 2>&1); }
