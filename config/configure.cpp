@@ -92,8 +92,7 @@ void accept(HWND dialog) {
   const std::string failure = instance != nullptr ? storeOptions(instance->title) : "";
   if (!failure.empty()) {
     noticeSettingsNotStored(dialog, "options", "Your options could not be stored.", failure,
-                            "They are in force until Tamzel ends; at its next start the options "
-                            "stored before come back.",
+                            "They are in force until Tamzel ends, but not after its next start.",
                             NoticeWait::UntilClosed);
   }
   WinDismissDlg(dialog, DID_OK);

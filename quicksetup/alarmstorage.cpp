@@ -90,8 +90,7 @@ std::string writeSwitchedOffAlarm(const char *title, const AlarmControl &alarms,
 
 void noticeAlarmsNotStored(HWND dialog, const std::string &reason) {
   noticeSettingsNotStored(dialog, "alarms", "Your alarms could not be stored.", reason,
-                          "They ring as set until Tamzel ends; at its next start the alarms "
-                          "stored before come back.",
+                          "They ring as set until Tamzel ends, but not after its next start.",
                           NoticeWait::UntilClosed);
 }
 
@@ -100,5 +99,5 @@ void noticeSwitchOffNotStored(uint32_t alarmIndex, const std::string &reason) {
   noticeSettingsNotStored(
       HWND_DESKTOP, "alarms",
       alarm + " rang and switched itself off, but this could not be stored.", reason,
-      "It stays off until Tamzel ends; at its next start it is on again.", NoticeWait::No);
+      "It stays off until Tamzel ends; after its next start it is on again.", NoticeWait::No);
 }

@@ -8,8 +8,8 @@
 #include "pm/types.h"
 
 // Whether the caller waits for the user to close the box.  A caller that must not (the alarm
-// scheduler waits for the main thread, which would wait for the user) has the display thread
-// show it and goes on.
+// scheduler waits for the main thread, which would wait for the user; the start-up) has the
+// display thread show it, after the messages posted before, and goes on.
 enum class NoticeWait { UntilClosed, No };
 
 // One message box with the caption ("Tamzel - ...") and the text.
