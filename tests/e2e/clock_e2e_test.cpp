@@ -334,15 +334,23 @@ TEST_F(ClockOnXvfb, TheZoneButtonsMenuSwitchesTheZoneAndTheHelperShowsItsNameAnd
 
 // The zone menu of the shipped table runs in columns.  From "~LOCAL", Right moves to the column
 // beside it (a zone other than the first) and Left back to "~LOCAL"; a letter moves to the
-// next zone that starts with it: "J" to JST, "A" to ARAB and "A" again to AZT.
+// next zone that starts with it: "J" to JST, "a" to the first zone with A and "a" again to the
+// second (the shipped table's zones without a zone database name show their own abbreviation).
 TEST_F(ClockOnXvfb, TheZoneMenuIsWalkedByColumnsAndByLetters) {
   start();
-  std::string firstZone;
+  std::vector<std::string> zones;
   std::ifstream table(run_->folder() / "timezone.ttx");
-  for (std::string line; firstZone.empty() && std::getline(table, line);) {
+  for (std::string line; std::getline(table, line);) {
     std::istringstream words(line.substr(0, line.find('#')));
-    words >> firstZone;
+    std::string abbrev, offset;
+    if (words >> abbrev >> offset) zones.push_back(abbrev);
   }
+  ASSERT_FALSE(zones.empty());
+  const std::string firstZone = zones.front();
+  std::vector<std::string> withA;
+  for (const std::string &zone : zones)
+    if (zone[0] == 'A') withA.push_back(zone);
+  ASSERT_GE(withA.size(), 2u);
   const std::string local = text(IDC_CLOCK_ZONELABEL);
   // Opens the menu with "~LOCAL" highlighted and chooses with the keys and Enter; the label
   // shows the zone from the clock's next tick.
@@ -367,7 +375,8 @@ TEST_F(ClockOnXvfb, TheZoneMenuIsWalkedByColumnsAndByLetters) {
   chooseWith({"J"});
   EXPECT_TRUE(shows([](const std::string &z) { return z == "JST"; })) << text(IDC_CLOCK_ZONELABEL);
   chooseWith({"a", "a"});
-  EXPECT_TRUE(shows([](const std::string &z) { return z == "AZT"; })) << text(IDC_CLOCK_ZONELABEL);
+  EXPECT_TRUE(shows([&](const std::string &z) { return z == withA[1]; }))
+      << text(IDC_CLOCK_ZONELABEL) << ", not " << withA[1];
 }
 
 // The launcher that cannot prepare the data folder starts the program in the installed one and
