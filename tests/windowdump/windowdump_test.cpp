@@ -187,19 +187,20 @@ TEST_F(WindowDumpTest, ListsEveryWindowInTreeOrderWithItsState) {
 
 // "showing" is what WinIsWindowShowing answers, window by window, though the dump asks about
 // all windows at once: a frame wholly under another, the one over it, one partly over that, one
-// off the screen, a hidden one, and the children of each.
+// covered by two others together (by neither alone), those two, a hidden one, and the children
+// of each.
 TEST_F(WindowDumpTest, ShowingIsWhatEachWindowAnswers) {
-  const RECTL frames[] = {{300, 300, 400, 400},
-                          {290, 290, 410, 410},
-                          {380, 380, 500, 500},
-                          {5000, 100, 5100, 200},
-                          {600, 100, 700, 200}};
+  const RECTL frames[] = {{300, 300, 400, 400}, {290, 290, 410, 410}, {380, 380, 500, 500},
+                          {600, 100, 700, 200}, {590, 90, 650, 210},  {645, 90, 710, 210},
+                          {800, 100, 900, 200}};
+  const size_t hidden = 6;
   std::vector<HWND> windows;
   for (size_t i = 0; i < std::size(frames); ++i) {
     const RECTL &r = frames[i];
-    const HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "stacked", i == 4 ? 0 : WS_VISIBLE,
-                                       r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
-                                       0, HWND_TOP, static_cast<ULONG>(950 + i), nullptr, nullptr);
+    const HWND frame =
+        WinCreateWindow(HWND_DESKTOP, WC_FRAME, "stacked", i == hidden ? 0 : WS_VISIBLE, r.xLeft,
+                        r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, 0, HWND_TOP,
+                        static_cast<ULONG>(950 + i), nullptr, nullptr);
     windows.push_back(frame);
     windows.push_back(WinCreateWindow(frame, WC_STATIC, "child", WS_VISIBLE | SS_TEXT, 2, 2, 20, 10,
                                       0, HWND_TOP, 1, nullptr, nullptr));
@@ -215,8 +216,8 @@ TEST_F(WindowDumpTest, ShowingIsWhatEachWindowAnswers) {
     answered.push_back(WinIsWindowShowing(hwnd) != FALSE);
   }
   EXPECT_EQ(shown, answered);
-  EXPECT_EQ(answered,
-            (std::vector<bool>{false, false, true, true, true, true, false, false, false, false}));
+  EXPECT_EQ(answered, (std::vector<bool>{false, false, true, true, true, true, false, false, true,
+                                         true, true, true, false, false}));
   for (HWND hwnd : windows) WinDestroyWindow(hwnd);
 }
 
