@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "pm/dos.h"
+#include "systemzone.h"
 
 namespace {
 
@@ -103,16 +104,7 @@ int64_t floorDiv(int64_t value, int64_t divisor) {
 int64_t wallClockNowMs() {
   DATETIME now{};
   DosGetDateTime(&now);
-  tm fields{};
-  fields.tm_year = now.year - 1900;
-  fields.tm_mon = now.month - 1;
-  fields.tm_mday = now.day;
-  fields.tm_hour = now.hours;
-  fields.tm_min = now.minutes;
-  fields.tm_sec = now.seconds;
-  // The local time less its offset east of UTC; the date and time carry minutes west.
-  const int64_t utcSeconds = static_cast<int64_t>(timegm(&fields)) + now.timezone * 60LL;
-  return utcSeconds * 1000 + now.hundredths * 10;
+  return utcSecondsOf(now) * 1000 + now.hundredths * 10;
 }
 
 int64_t nextAlarmMoment(uint32_t alarmTimeMs, int64_t fromMs, int64_t exceptMs) {
