@@ -166,6 +166,8 @@ MRESULT initEngine(HWND engine) {
   DosGetDateTime(&now);
   takeOffsetsInForce(*face, now);
   invalidate(*face);
+  // The seconds change every second and alone: the field draws them from its image.
+  PmKeepFieldImage(engine, TRUE);
   return MRFROMLONG(0);
 }
 

@@ -770,6 +770,12 @@ PMAPI HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 PMAPI BOOL WinEndPaint(HPS hps);
 PMAPI HPS WinGetPS(HWND hwnd);
 PMAPI BOOL WinReleasePS(HPS hps);
+/* A field whose text changes often and alone (a clock's seconds) keeps its image: what lies
+ * under its line and the glyphs of the texts it showed, so that WinSetWindowText draws a new
+ * text at once, without repainting the field, its parent or its siblings.  Its drawing must
+ * depend on nothing but its text's glyphs, its presentation parameters, its style, its size and
+ * what lies under it.  FALSE gives the image up. */
+PMAPI BOOL PmKeepFieldImage(HWND hwnd, BOOL fKeep);
 
 /* Timers */
 PMAPI ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);

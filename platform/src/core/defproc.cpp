@@ -40,7 +40,7 @@ PMAPI MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETWINDOWPARAMS:
       w->text = mp1 ? static_cast<const char *>(mp1) : "";
       if (w->native) backend().setTitle(hwnd, w->text.c_str());
-      invalidateWindowArea(*w);
+      if (!drawTextDirectly(*w)) invalidateWindowArea(*w);
       return MRFROMLONG(TRUE);
     case WM_QUERYWINDOWPARAMS: {
       // mp1 a buffer of mp2 bytes, or 0 to ask for the length; answers the length.

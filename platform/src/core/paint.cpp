@@ -6,12 +6,42 @@
 #include "core/errors.h"
 #include "core/presparams.h"
 #include "core/session.h"
+#include "gpi/fieldimage.h"
 #include "gpi/ps.h"
 
 namespace pm {
 namespace {
 
 thread_local bool t_painting = false;
+
+bool sameRect(const RECTL &a, const RECTL &b) {
+  return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
+}
+
+// The fields of a top-level window whose image lies in area (top-level coordinates) forget
+// it, but for `except`: something else has drawn there.
+void forgetFieldsUnder(Window &top, const RECTL &area, HWND except = 0) {
+  auto &fields = top.fields;
+  for (size_t i = 0; i < fields.size();) {
+    WindowPtr f = findWindow(fields[i]);
+    if (!f || !f->field) {
+      fields.erase(fields.begin() + static_cast<long>(i));
+      continue;
+    }
+    if (fields[i] != except && !isEmpty(intersect(f->field->placeInTopLevel(), area)))
+      f->field->forget();
+    ++i;
+  }
+}
+
+bool hasVisibleChild(const Window &w) {
+  std::lock_guard<std::recursive_mutex> lock(treeLock());
+  for (HWND child : w.children) {
+    WindowPtr c = findWindow(child);
+    if (c && (c->style & WS_VISIBLE)) return true;
+  }
+  return false;
+}
 
 // Creates a space for a window, clipped to clip (window coordinates, already limited to what
 // is visible of the window), optionally without the areas of its visible children.  It draws
@@ -26,6 +56,10 @@ HPS createWindowPS(HWND hwnd, const RECTL &clip, bool excludeChildren) {
   target.clip = clip;
   target.fontName = presFontName(hwnd);
   target.scale = displayScale();
+  // A field that repaints as a whole takes its image from this space.
+  if (w->field && w->inPaint && w->field->capturing() &&
+      sameRect(clip, RECTL{0, 0, w->cx, w->cy}) && !hasVisibleChild(*w))
+    target.field = w->field.get();
   if (HWND top = topLevelOf(hwnd)) {
     WindowPtr t = findWindow(top);
     target.surface = backend().backBuffer(top);
@@ -49,6 +83,7 @@ HPS createWindowPS(HWND hwnd, const RECTL &clip, bool excludeChildren) {
 bool finishPS(HPS hps) {
   auto ps = checkPS(hps);
   if (!ps) return false;
+  if (ps->field) ps->field->endCapture(*ps);
   RECTL clip = ps->clip;
   HWND hwnd = ps->hwnd;
   destroyPS(hps);
@@ -56,10 +91,12 @@ bool finishPS(HPS hps) {
   HWND top = topLevelOf(hwnd);
   WindowPtr t = findWindow(top);
   WindowPtr w = findWindow(hwnd);
-  if (!t || !t->native || !w || isEmpty(clip)) return true;
+  if (!t || !w || isEmpty(clip)) return true;
   RECTL own = rectInTopLevel(*w);
   RECTL area{own.xLeft + clip.xLeft, own.yBottom + clip.yBottom, own.xLeft + clip.xRight,
              own.yBottom + clip.yTop};
+  forgetFieldsUnder(*t, area);
+  if (!t->native) return true;
   CairoRect r = toBufferRect(t->cy, area);
   backend().present(top, r.x, r.y, r.width, r.height);
   return true;
@@ -67,7 +104,7 @@ bool finishPS(HPS hps) {
 
 // Paints w and its subtree where they meet area (top-level coordinates).  visible is the part
 // of the top-level window that w's ancestors leave to it.
-void paintTree(const WindowPtr &w, const RECTL &area, const RECTL &visible) {
+void paintTree(Window &top, const WindowPtr &w, const RECTL &area, const RECTL &visible) {
   if (!(w->style & WS_VISIBLE) || !w->updateEnabled || w->destroying) return;
   RECTL own = rectInTopLevel(*w);
   RECTL clip = intersect(intersect(own, visible), area);
@@ -75,8 +112,25 @@ void paintTree(const WindowPtr &w, const RECTL &area, const RECTL &visible) {
   w->paintRect = RECTL{clip.xLeft - own.xLeft, clip.yBottom - own.yBottom, clip.xRight - own.xLeft,
                        clip.yTop - own.yBottom};
   w->inPaint = true;
+  // A field takes its image while it repaints as a whole.
+  if (w->field) {
+    if (sameRect(clip, own))
+      w->field->beginCapture();
+    else
+      w->field->forget();
+  }
   callWindowProc(w, WM_PAINT, MPVOID, MPVOID);
-  if (WindowPtr live = findWindow(w->handle)) live->inPaint = false;
+  if (WindowPtr live = findWindow(w->handle)) {
+    live->inPaint = false;
+    if (FieldImage *field = live->field.get()) {
+      field->noteStyle(live->style);
+      field->endPaint();
+      auto &fields = top.fields;
+      if (field->valid() && std::find(fields.begin(), fields.end(), w->handle) == fields.end())
+        fields.push_back(w->handle);
+    }
+  }
+  forgetFieldsUnder(top, clip, w->handle);
   std::vector<HWND> children;
   {
     std::lock_guard<std::recursive_mutex> lock(treeLock());
@@ -84,7 +138,7 @@ void paintTree(const WindowPtr &w, const RECTL &area, const RECTL &visible) {
   }
   RECTL inner = intersect(own, visible);
   for (auto it = children.rbegin(); it != children.rend(); ++it)
-    if (WindowPtr c = findWindow(*it)) paintTree(c, area, inner);
+    if (WindowPtr c = findWindow(*it)) paintTree(top, c, area, inner);
 }
 
 // A window on the screen is drawn by the thread that owns it: its back buffer is the
@@ -106,12 +160,44 @@ void invalidateWindowRect(const Window &w, const RECTL &r) {
              own.yBottom + r.yTop};
   area = intersect(area, RECTL{0, 0, top->cx, top->cy});
   if (isEmpty(area)) return;
+  forgetFieldsUnder(*top, area);
   top->dirty = top->hasDirty ? unite(top->dirty, area) : area;
   top->hasDirty = true;
   if (top->queue && top->queue->thread != std::this_thread::get_id()) wakeQueue(*top->queue);
 }
 
 void invalidateWindowArea(const Window &w) { invalidateWindowRect(w, RECTL{0, 0, w.cx, w.cy}); }
+
+bool drawTextDirectly(Window &w) {
+  FieldImage *field = w.field.get();
+  if (!field || !field->valid() || t_painting || w.queue != currentQueue()) return false;
+  // Shown and drawn now: the window and every ancestor visible, with updating on.
+  HWND topHandle = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    WindowPtr hold;
+    for (const Window *cur = &w;;) {
+      if (!(cur->style & WS_VISIBLE) || !cur->updateEnabled || cur->destroying) return false;
+      if (cur->parent == HWND_DESKTOP) {
+        topHandle = cur->handle;
+        break;
+      }
+      hold = findWindow(cur->parent);
+      if (!hold || isRoot(hold->handle)) return false;
+      cur = hold.get();
+    }
+  }
+  WindowPtr top = findWindow(topHandle);
+  if (!top || !top->native || topHandle == w.handle) return false;
+  if (!field->fits(backend().backBuffer(topHandle), top->cy, rectInTopLevel(w), w.style))
+    return false;
+  RECTL changed{};
+  if (!field->show(w.handle, w.text, &changed)) return false;
+  backend().present(topHandle, static_cast<int>(changed.xLeft), static_cast<int>(changed.yBottom),
+                    static_cast<int>(changed.xRight - changed.xLeft),
+                    static_cast<int>(changed.yTop - changed.yBottom));
+  return true;
+}
 
 void paintTopLevel(HWND topHandle) {
   WindowPtr top = findWindow(topHandle);
@@ -121,7 +207,7 @@ void paintTopLevel(HWND topHandle) {
   top->hasDirty = false;
   bool outer = !t_painting;
   t_painting = true;
-  paintTree(top, area, RECTL{0, 0, top->cx, top->cy});
+  paintTree(*top, top, area, RECTL{0, 0, top->cx, top->cy});
   if (outer) t_painting = false;
   CairoRect r = toBufferRect(top->cy, area);
   if (cairo_surface_t *s = backend().backBuffer(topHandle)) cairo_surface_flush(s);
@@ -246,4 +332,20 @@ PMAPI HPS WinGetPS(HWND hwnd) {
 PMAPI BOOL WinReleasePS(HPS hps) {
   ApiCall call;
   return finishPS(hps) ? TRUE : FALSE;
+}
+
+PMAPI BOOL PmKeepFieldImage(HWND hwnd, BOOL fKeep) {
+  ApiCall call;
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return FALSE;
+  BOOL result = FALSE;
+  if (runOnOwnerThread(*w, [&] { result = PmKeepFieldImage(hwnd, fKeep); })) return result;
+  if (!fKeep) {
+    w->field.reset();
+  } else if (!w->field) {
+    // The next repaint of the whole field takes its image.
+    w->field = std::make_unique<FieldImage>();
+    invalidateWindowArea(*w);
+  }
+  return TRUE;
 }

@@ -14,6 +14,9 @@ namespace pm {
 void invalidateWindowRect(const Window &w, const RECTL &r);
 // Marks the window's whole rectangle for repainting.
 void invalidateWindowArea(const Window &w);
+// Draws the window's new text at once from its field image (PmKeepFieldImage), when it has a
+// valid one and shows now; false when the window has to repaint instead.
+bool drawTextDirectly(Window &w);
 // Repaints every top-level window of the queue that needs it (with a filter, those that are
 // the filter window or its descendants); true when it painted.
 bool paintPending(Queue &q, HWND filter = 0);

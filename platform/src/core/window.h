@@ -23,6 +23,7 @@ namespace pm {
 
 struct Queue;
 struct DialogState;
+class FieldImage;
 
 struct WindowClass {
   std::string name;
@@ -60,7 +61,9 @@ struct Window {
   RECTL dirty{};      // top-level windows: the area to repaint, in window coordinates
   RECTL paintRect{};  // the clip of the WM_PAINT being delivered
   bool inPaint = false;
-  HWND focusChild = 0;  // top-level windows: the window that last had the focus in it
+  std::unique_ptr<FieldImage> field;  // a field that draws a new text directly (PmKeepFieldImage)
+  std::vector<HWND> fields;           // top-level windows: the fields whose image was taken in it
+  HWND focusChild = 0;                // top-level windows: the window that last had the focus in it
   bool inSwitchList = false;
   std::string switchTitle;
   // Top-level windows, for their placement (core/placement.h): the window manager hints, the

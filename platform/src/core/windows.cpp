@@ -16,6 +16,7 @@
 #include "core/queue.h"
 #include "core/session.h"
 #include "core/window.h"
+#include "gpi/fieldimage.h"
 #include "gpi/font.h"
 #include "pm/resources.h"
 

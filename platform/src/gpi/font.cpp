@@ -271,6 +271,36 @@ void ShapedText::draw(cairo_t *cr, double x, double baselineY) const {
   cairo_new_path(cr);
 }
 
+GlyphImage ShapedText::glyphImage() const {
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  PangoRectangle ink;
+  pango_layout_get_extents(layout_, &ink, nullptr);
+  // The glyphs' box (pango's y runs down from the layout's top, baseline_ above the baseline),
+  // in whole pixels with a margin for antialiasing.
+  constexpr int kMargin = 2;
+  const double scale = PANGO_SCALE;
+  GlyphImage image;
+  image.left = static_cast<int>(std::floor(ink.x / scale)) - kMargin;
+  image.top = static_cast<int>(std::floor(ink.y / scale - baseline_)) - kMargin;
+  image.width = static_cast<int>(std::ceil((ink.x + ink.width) / scale)) + kMargin - image.left;
+  image.height =
+      static_cast<int>(std::ceil((ink.y + ink.height) / scale - baseline_)) + kMargin - image.top;
+  if (ink.width <= 0 || ink.height <= 0 || image.width <= 0 || image.height <= 0) return {};
+  image.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, image.width);
+  image.coverage.assign(static_cast<size_t>(image.stride) * image.height, 0);
+  cairo_surface_t *mask = cairo_image_surface_create_for_data(
+      image.coverage.data(), CAIRO_FORMAT_A8, image.width, image.height, image.stride);
+  cairo_t *cr = cairo_create(mask);
+  // Added up glyph by glyph, as cairo does when it draws the glyphs themselves.
+  cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+  cairo_move_to(cr, -image.left, -baseline_ - image.top);
+  pango_cairo_show_layout(cr, layout_);
+  cairo_destroy(cr);
+  cairo_surface_finish(mask);
+  cairo_surface_destroy(mask);
+  return image;
+}
+
 ShapedText::Span ShapedText::charactersWithin(int lo, int hi) const {
   std::lock_guard<std::recursive_mutex> lock(pangoLock());
   const size_t length = std::strlen(pango_layout_get_text(layout_));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pm/types.h"
 
@@ -23,6 +24,7 @@ struct FontSpec {
   bool bold = false;
   bool italic = false;
   bool underline = false;
+  bool operator==(const FontSpec &) const = default;
 };
 
 struct FontPixels {
@@ -46,6 +48,16 @@ int textWidth(const FontSpec &font, std::string_view utf8);
 // the byte offset of one character to underline (a mnemonic) or -1.
 void drawTextLine(cairo_t *cr, const FontSpec &font, double x, double baselineY,
                   std::string_view utf8, int underlineByte);
+
+// The coverage of a line's glyphs, drawn once (an A8 mask): drawn in a colour at the line's
+// place it gives the pixels that drawing the line there gives.  Its top-left pixel lies
+// `left` pixels right of the line's start and `top` pixels below its baseline (negative:
+// above).
+struct GlyphImage {
+  std::vector<unsigned char> coverage;
+  int width = 0, height = 0, stride = 0;
+  int left = 0, top = 0;
+};
 
 // A line of text laid out in a font: shaping is what text costs, so a window keeps the lines
 // it draws.  Each window (owner) keeps its few most recent lines, so that a text, a font or a
@@ -73,6 +85,7 @@ class ShapedText {
     int x;
   };
   Span charactersWithin(int lo, int hi) const;
+  GlyphImage glyphImage() const;
 
  private:
   ::_PangoLayout *layout_;

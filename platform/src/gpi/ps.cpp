@@ -89,6 +89,7 @@ HPS createPS(const PaintTarget &target) {
   ps->bufferHeight = target.bufferHeight;
   ps->width = target.width;
   ps->height = target.height;
+  ps->field = target.field;
   ps->surface = cairo_surface_reference(target.surface ? target.surface : dummySurface());
   ps->cr = cairo_create(ps->surface);
   // The clip: the given rectangle, less the excluded ones.

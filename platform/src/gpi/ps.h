@@ -16,6 +16,8 @@
 
 namespace pm {
 
+class FieldImage;
+
 // What a new space draws on, as the window core sees the window.
 struct PaintTarget {
   HWND hwnd = 0;  // the window: the text hook names it, its laid-out lines are kept under it
@@ -27,6 +29,7 @@ struct PaintTarget {
   std::vector<RECTL> excluded;         // window rectangles left out of the clip (children)
   std::string fontName;                // "10.Helv": the window's font presentation parameter
   double scale = 1.0;                  // the display scale, for font sizes
+  FieldImage *field = nullptr;         // the field image that a whole repaint of it takes
 };
 
 struct PresentationSpace {
@@ -47,7 +50,8 @@ struct PresentationSpace {
   FontSpec font;
   POINTL position{0, 0};
   bool fromBeginPaint = false;
-  RECTL clip{};  // in window coordinates
+  RECTL clip{};                 // in window coordinates
+  FieldImage *field = nullptr;  // takes the line this space draws (gpi/fieldimage.h)
 
   double cx(LONG x) const { return originX + x; }
   double cy(LONG y) const { return bufferHeight - (originY + y); }

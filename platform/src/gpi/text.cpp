@@ -1,4 +1,6 @@
 // Text output: strings at a point, text boxes, font metrics and WinDrawText.
+#include "gpi/text.h"
+
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -6,49 +8,21 @@
 #include "base/errorstate.h"
 #include "base/rect.h"
 #include "base/utf8.h"
+#include "gpi/fieldimage.h"
 #include "gpi/ps.h"
 #include "pm/testing.h"
 
 namespace pm {
 namespace {
 
+// The opacity of a line drawn greyed (DT_HALFTONE).
+constexpr double kHalftoneAlpha = 0.45;
+
 std::string_view counted(LONG count, PCSZ text) {
   if (!text) return {};
   size_t length = std::strlen(text);
   if (count >= 0 && static_cast<size_t>(count) < length) length = static_cast<size_t>(count);
   return std::string_view(text, length);
-}
-
-// One line of a WinDrawText call: the display text (mnemonic marks removed), the byte of the
-// mnemonic character in it, and how many bytes of the caller's text the line consumed.
-struct TextLine {
-  std::string display;
-  int mnemonicByte = -1;
-  size_t consumed = 0;
-};
-
-TextLine prepareLine(std::string_view raw, bool mnemonic) {
-  TextLine line;
-  std::string cooked;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    char c = raw[i];
-    if (mnemonic && c == '~' && i + 1 < raw.size()) {
-      if (raw[i + 1] == '~') {
-        cooked += '~';
-        ++i;
-        continue;
-      }
-      if (line.mnemonicByte < 0) line.mnemonicByte = static_cast<int>(cooked.size());
-      continue;
-    }
-    cooked += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
-  }
-  // The mnemonic offset must count bytes of the UTF-8 text.
-  if (line.mnemonicByte >= 0)
-    line.mnemonicByte = static_cast<int>(toUtf8(cooked.substr(0, line.mnemonicByte)).size());
-  line.display = toUtf8(cooked);
-  line.consumed = raw.size();
-  return line;
 }
 
 // The longest run of whole words from the start of text that fits width, ending at a line
@@ -108,21 +82,75 @@ RECTL roomOf(const PresentationSpace &ps, const RECTL &rect) {
 
 std::atomic<PFNPMTEXTHOOK> g_textHook{nullptr};
 
-// Tells the text hook, when there is one, where a line drawn at (x, baseline) shows: its
-// glyphs' pixels and the room it was given (room, or the whole space for a string at a point),
-// each limited by the space's clip.
-void reportLine(const PresentationSpace &ps, const ShapedText &shaped, const std::string &line,
-                LONG x, LONG baseline, const RECTL *room) {
-  PFNPMTEXTHOOK hook = g_textHook.load();
+// Tells the text hook where a line drawn at (x, baseline) shows: its room (or the whole space
+// for a string at a point), limited by the space's clip.
+void reportDrawn(const PresentationSpace &ps, const ShapedText &shaped, const std::string &line,
+                 LONG x, LONG baseline, const RECTL *room) {
+  PFNPMTEXTHOOK hook = textHook();
   if (!hook) return;
-  RECTL ink = shaped.ink();
-  if (isEmpty(ink)) return;
-  ink = RECTL{ink.xLeft + x, ink.yBottom + baseline, ink.xRight + x, ink.yTop + baseline};
-  RECTL shown = room ? intersect(*room, ps.clip) : ps.clip;
-  hook(ps.hwnd, line.c_str(), &shown, &ink);
+  reportLine(hook, ps.hwnd, line, shaped.ink(), x, baseline,
+             room ? intersect(*room, ps.clip) : ps.clip);
 }
 
 }  // namespace
+
+TextLine prepareLine(std::string_view raw, bool mnemonic) {
+  TextLine line;
+  std::string cooked;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    char c = raw[i];
+    if (mnemonic && c == '~' && i + 1 < raw.size()) {
+      if (raw[i + 1] == '~') {
+        cooked += '~';
+        ++i;
+        continue;
+      }
+      if (line.mnemonicByte < 0) line.mnemonicByte = static_cast<int>(cooked.size());
+      continue;
+    }
+    cooked += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+  }
+  // The mnemonic offset must count bytes of the UTF-8 text.
+  if (line.mnemonicByte >= 0)
+    line.mnemonicByte = static_cast<int>(toUtf8(cooked.substr(0, line.mnemonicByte)).size());
+  line.display = toUtf8(cooked);
+  line.consumed = raw.size();
+  return line;
+}
+
+LinePlace placeLine(const RECTL &rect, ULONG flags, const FontPixels &px, LONG width,
+                    const RECTL &ink, const RECTL &room) {
+  LinePlace at{rect.xLeft, rect.yTop, 0, 0};
+  if (flags & DT_CENTER)
+    at.alignedX = rect.xLeft + (rect.xRight - rect.xLeft - width) / 2;
+  else if (flags & DT_RIGHT)
+    at.alignedX = rect.xRight - width;
+  if (flags & DT_VCENTER)
+    at.top = rect.yTop - (rect.yTop - rect.yBottom - px.height) / 2;
+  else if (flags & DT_BOTTOM)
+    at.top = rect.yBottom + px.height;
+  at.x = at.alignedX;
+  at.baseline = at.top - px.ascent;
+  // Glyphs that the alignment puts out of the room (an italic's overhang, a line whose height
+  // fills its room only without the leading above its letters) move inward where the room
+  // holds them, instead of being cut.
+  if (!isEmpty(ink)) {
+    at.x += shiftInside(at.x + ink.xLeft, at.x + ink.xRight, room.xLeft, room.xRight);
+    at.baseline +=
+        shiftInside(at.baseline + ink.yBottom, at.baseline + ink.yTop, room.yBottom, room.yTop);
+  }
+  return at;
+}
+
+PFNPMTEXTHOOK textHook() { return g_textHook.load(); }
+
+void reportLine(PFNPMTEXTHOOK hook, HWND hwnd, const std::string &line, const RECTL &ink, LONG x,
+                LONG baseline, const RECTL &shown) {
+  if (isEmpty(ink)) return;
+  const RECTL placed{ink.xLeft + x, ink.yBottom + baseline, ink.xRight + x, ink.yTop + baseline};
+  hook(hwnd, line.c_str(), &shown, &placed);
+}
+
 }  // namespace pm
 
 using namespace pm;
@@ -147,6 +175,8 @@ PMAPI LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
   std::string text = toUtf8(counted(lCount, pchString));
   for (char &c : text)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  // A field draws its line with WinDrawText alone.
+  if (ps->field) ps->field->forget();
   auto shaped = shapedText(ps->hwnd, ps->font, text, -1);
   int width = shaped->width();
   FontPixels px = fontPixels(ps->font);
@@ -158,7 +188,7 @@ PMAPI LONG GpiCharString(HPS hps, LONG lCount, PCSZ pchString) {
   }
   ps->setSource(resolveColor(*ps, ps->color, true));
   shaped->draw(ps->cr, ps->cx(ps->position.x), ps->cy(ps->position.y));
-  reportLine(*ps, *shaped, text, ps->position.x, ps->position.y, nullptr);
+  reportDrawn(*ps, *shaped, text, ps->position.x, ps->position.y, nullptr);
   ps->position.x += width;
   return GPI_OK;
 }
@@ -234,31 +264,15 @@ PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG c
   if (flCmd & DT_UNDERSCORE) font.underline = true;
   // Measured and drawn from one layout, which the window keeps while it draws the same line.
   auto shaped = shapedText(ps->hwnd, font, line.display, line.mnemonicByte);
-  LONG width = shaped->width();
-  LONG x = rect.xLeft;
-  if (flCmd & DT_CENTER)
-    x = rect.xLeft + (rect.xRight - rect.xLeft - width) / 2;
-  else if (flCmd & DT_RIGHT)
-    x = rect.xRight - width;
-  LONG top = rect.yTop;
-  if (flCmd & DT_VCENTER)
-    top = rect.yTop - (rect.yTop - rect.yBottom - px.height) / 2;
-  else if (flCmd & DT_BOTTOM)
-    top = rect.yBottom + px.height;
-  LONG baseline = top - px.ascent;
+  const LONG width = shaped->width();
+  const RECTL room = roomOf(*ps, rect);
   if (flCmd & DT_QUERYEXTENT) {
-    *prcl = RECTL{x, top - px.height, x + width, top};
+    const LinePlace at = placeLine(rect, flCmd, px, width, RECTL{}, room);
+    *prcl = RECTL{at.alignedX, at.top - px.height, at.alignedX + width, at.top};
     return static_cast<LONG>(used);
   }
-  // Glyphs that the alignment puts out of the room (an italic's overhang, a line whose height
-  // fills its room only without the leading above its letters) move inward where the room
-  // holds them, instead of being cut.
-  const RECTL ink = shaped->ink();
-  if (!isEmpty(ink)) {
-    const RECTL room = roomOf(*ps, rect);
-    x += shiftInside(x + ink.xLeft, x + ink.xRight, room.xLeft, room.xRight);
-    baseline += shiftInside(baseline + ink.yBottom, baseline + ink.yTop, room.yBottom, room.yTop);
-  }
+  const LinePlace at = placeLine(rect, flCmd, px, width, shaped->ink(), room);
+  const LONG x = at.x, baseline = at.baseline;
   if (flCmd & DT_ERASERECT) {
     ps->rectangle(rect);
     ps->setSource(resolveColor(*ps, clrBack, false));
@@ -267,7 +281,6 @@ PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG c
   // A line that runs out of its room is cut at the room's edges, and the characters whose
   // places lie wholly beyond them are left out: the overhang of an italic letter past the
   // edge would otherwise leave a sliver of it in the room.
-  const RECTL room = roomOf(*ps, rect);
   std::shared_ptr<const ShapedText> shown = shaped;
   LONG shownX = x;
   if (x < room.xLeft || x + width > room.xRight) {
@@ -282,13 +295,21 @@ PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG c
       shownX = x + span.x;
     }
   }
+  const ULONG rgb = resolveColor(*ps, clrFore, true);
+  const double alpha = (flCmd & DT_HALFTONE) ? kHalftoneAlpha : 1.0;
+  if (ps->field) {
+    // The line of a field that keeps its image: what lies under it, and how it was drawn.
+    const bool whole = shown == shaped && line.mnemonicByte < 0 && !font.underline;
+    ps->field->takeLine(*ps, FieldLine{rect, room, flCmd, rgb, alpha, font, px}, line.display,
+                        whole ? shaped.get() : nullptr, x, baseline);
+  }
   cairo_save(ps->cr);
   ps->rectangle(rect);
   cairo_clip(ps->cr);
-  ps->setSource(resolveColor(*ps, clrFore, true), (flCmd & DT_HALFTONE) ? 0.45 : 1.0);
+  ps->setSource(rgb, alpha);
   shown->draw(ps->cr, ps->cx(shownX), ps->cy(baseline));
   cairo_restore(ps->cr);
-  reportLine(*ps, *shaped, line.display, x, baseline, &room);
+  reportDrawn(*ps, *shaped, line.display, x, baseline, &room);
   return static_cast<LONG>(used);
 }
 

@@ -1,0 +1,216 @@
+#include "gpi/fieldimage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/rect.h"
+#include "gpi/ps.h"
+#include "gpi/text.h"
+
+namespace pm {
+namespace {
+
+// The texts whose glyphs a field keeps: enough for a clock's sixty seconds.
+constexpr size_t kKeptTexts = 64;
+
+}  // namespace
+
+FieldImage::~FieldImage() = default;
+
+void FieldImage::beginCapture() {
+  forget();
+  state_ = State::Capturing;
+}
+
+void FieldImage::forget() {
+  state_ = State::None;
+  buffer_ = nullptr;
+  under_.clear();
+  under_.shrink_to_fit();
+}
+
+void FieldImage::takeLine(const PresentationSpace &ps, const FieldLine &line,
+                          const std::string &display, const ShapedText *shaped, LONG x,
+                          LONG baseline) {
+  const cairo_format_t format =
+      ps.surface ? cairo_image_surface_get_format(ps.surface) : CAIRO_FORMAT_INVALID;
+  if (state_ != State::Capturing || !shaped ||
+      (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)) {
+    forget();
+    return;
+  }
+  // The space draws on the whole field, which lies wholly in the buffer.
+  const RECTL whole{0, 0, ps.width, ps.height};
+  const bool inBuffer = ps.originX >= 0 && ps.originY >= 0 &&
+                        ps.originX + ps.width <= cairo_image_surface_get_width(ps.surface) &&
+                        ps.bufferHeight <= cairo_image_surface_get_height(ps.surface) &&
+                        ps.originY + ps.height <= ps.bufferHeight;
+  if (ps.clip.xLeft != whole.xLeft || ps.clip.yBottom != whole.yBottom ||
+      ps.clip.xRight != whole.xRight || ps.clip.yTop != whole.yTop || isEmpty(line.room) ||
+      !inBuffer) {
+    forget();
+    return;
+  }
+  // Glyphs of another font are of no use any more.
+  if (!(line.font == line_.font)) glyphs_.clear();
+  buffer_ = ps.surface;
+  originX_ = ps.originX;
+  originY_ = ps.originY;
+  bufferHeight_ = ps.bufferHeight;
+  place_ = RECTL{ps.originX, ps.originY, ps.originX + ps.width, ps.originY + ps.height};
+  line_ = line;
+  area_ = line.room;
+  const LONG width = area_.xRight - area_.xLeft, height = area_.yTop - area_.yBottom;
+  under_.assign(static_cast<size_t>(width) * height, 0);
+  cairo_surface_flush(buffer_);
+  int stride = 0;
+  const uint32_t *from = bufferArea(&stride);
+  copyArea(from, stride, under_.data(), static_cast<int>(width * 4));
+  shown_ = display;
+  shownX_ = x;
+  shownBaseline_ = baseline;
+  glyphsOf(display, shaped);
+  state_ = State::Taken;
+}
+
+void FieldImage::endCapture(const PresentationSpace &ps) {
+  if (state_ == State::Capturing) return;  // a space that drew no line
+  if (state_ != State::Taken || ps.surface != buffer_) {
+    forget();
+    return;
+  }
+  // The line drawn from the image must give exactly what the space drew.
+  const Glyphs *glyphs = glyphsOf(shown_, nullptr);
+  const LONG width = area_.xRight - area_.xLeft;
+  std::vector<uint32_t> drawn = under_;
+  if (glyphs) compose(drawn.data(), static_cast<int>(width * 4), *glyphs, shownX_, shownBaseline_);
+  cairo_surface_flush(buffer_);
+  int stride = 0;
+  const uint32_t *now = bufferArea(&stride);
+  // The unused byte of an RGB24 buffer's pixels is not part of what it shows.
+  const uint32_t shown =
+      cairo_image_surface_get_format(buffer_) == CAIRO_FORMAT_RGB24 ? 0xFFFFFF : 0xFFFFFFFF;
+  bool same = glyphs != nullptr;
+  for (LONG row = 0; same && row < area_.yTop - area_.yBottom; ++row) {
+    const uint32_t *line = reinterpret_cast<const uint32_t *>(
+        reinterpret_cast<const unsigned char *>(now) + static_cast<ptrdiff_t>(row) * stride);
+    for (LONG col = 0; same && col < width; ++col)
+      same = ((line[col] ^ drawn[static_cast<size_t>(row * width + col)]) & shown) == 0;
+  }
+  if (same) {
+    state_ = State::Valid;
+  } else {
+    forget();
+  }
+}
+
+void FieldImage::endPaint() {
+  if (state_ != State::Valid) forget();
+}
+
+bool FieldImage::fits(cairo_surface_t *buffer, LONG bufferHeight, const RECTL &place,
+                      ULONG style) const {
+  return state_ == State::Valid && buffer == buffer_ && bufferHeight == bufferHeight_ &&
+         place.xLeft == place_.xLeft && place.yBottom == place_.yBottom &&
+         place.xRight == place_.xRight && place.yTop == place_.yTop && style == style_;
+}
+
+bool FieldImage::show(HWND hwnd, std::string_view text, RECTL *changed) {
+  if (state_ != State::Valid) return false;
+  const TextLine prepared = prepareLine(text, (line_.flags & DT_MNEMONIC) != 0);
+  if (prepared.mnemonicByte >= 0) return false;
+  const Glyphs *glyphs = glyphsOf(prepared.display, nullptr);
+  if (!glyphs) return false;
+  const LinePlace at =
+      placeLine(line_.rect, line_.flags, line_.px, glyphs->width, glyphs->ink, line_.room);
+  // A line that its room would cut is drawn the usual way.
+  if (at.x < line_.room.xLeft || at.x + glyphs->width > line_.room.xRight) return false;
+  const LONG width = area_.xRight - area_.xLeft, height = area_.yTop - area_.yBottom;
+  cairo_surface_flush(buffer_);
+  int stride = 0;
+  uint32_t *pixels = bufferArea(&stride);
+  copyArea(under_.data(), static_cast<int>(width * 4), pixels, stride);
+  compose(pixels, stride, *glyphs, at.x, at.baseline);
+  const int left = static_cast<int>(originX_ + area_.xLeft);
+  const int top = static_cast<int>(bufferHeight_ - (originY_ + area_.yTop));
+  cairo_surface_mark_dirty_rectangle(buffer_, left, top, static_cast<int>(width),
+                                     static_cast<int>(height));
+  *changed = RECTL{left, top, left + width, top + height};
+  shown_ = prepared.display;
+  shownX_ = at.x;
+  shownBaseline_ = at.baseline;
+  if (PFNPMTEXTHOOK hook = textHook())
+    reportLine(hook, hwnd, prepared.display, glyphs->ink, at.x, at.baseline, area_);
+  return true;
+}
+
+const FieldImage::Glyphs *FieldImage::glyphsOf(const std::string &display,
+                                               const ShapedText *shaped) {
+  auto found = std::find_if(glyphs_.begin(), glyphs_.end(),
+                            [&](const Glyphs &g) { return g.display == display; });
+  if (found != glyphs_.end()) {
+    glyphs_.splice(glyphs_.begin(), glyphs_, found);
+    return &glyphs_.front();
+  }
+  Glyphs made;
+  made.display = display;
+  auto fill = [&](const ShapedText &layout) {
+    made.width = layout.width();
+    made.ink = layout.ink();
+    made.image = layout.glyphImage();
+  };
+  if (shaped) {
+    fill(*shaped);
+  } else {
+    // A text not shown before is laid out once, for its glyphs and measures only.
+    ShapedText layout(line_.font, display, -1);
+    fill(layout);
+  }
+  if (glyphs_.size() >= kKeptTexts) glyphs_.pop_back();
+  glyphs_.push_front(std::move(made));
+  return &glyphs_.front();
+}
+
+void FieldImage::compose(uint32_t *pixels, int stride, const Glyphs &glyphs, LONG x,
+                         LONG baseline) const {
+  const GlyphImage &image = glyphs.image;
+  if (image.coverage.empty()) return;
+  const int width = static_cast<int>(area_.xRight - area_.xLeft);
+  const int height = static_cast<int>(area_.yTop - area_.yBottom);
+  cairo_surface_t *target = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char *>(pixels), cairo_image_surface_get_format(buffer_), width,
+      height, stride);
+  cairo_surface_t *mask =
+      cairo_image_surface_create_for_data(const_cast<unsigned char *>(image.coverage.data()),
+                                          CAIRO_FORMAT_A8, image.width, image.height, image.stride);
+  cairo_t *cr = cairo_create(target);
+  cairo_set_source_rgba(cr, ((line_.rgb >> 16) & 0xFF) / 255.0, ((line_.rgb >> 8) & 0xFF) / 255.0,
+                        (line_.rgb & 0xFF) / 255.0, line_.alpha);
+  // The line's start and baseline in the area's pixels (y downwards).
+  const double startX = static_cast<double>(x - area_.xLeft);
+  const double baselineY = static_cast<double>(area_.yTop - baseline);
+  cairo_mask_surface(cr, mask, startX + image.left, baselineY + image.top);
+  cairo_destroy(cr);
+  cairo_surface_finish(target);
+  cairo_surface_destroy(target);
+  cairo_surface_destroy(mask);
+}
+
+void FieldImage::copyArea(const uint32_t *from, int fromStride, uint32_t *to, int toStride) const {
+  const size_t rowBytes = static_cast<size_t>(area_.xRight - area_.xLeft) * 4;
+  for (LONG row = 0; row < area_.yTop - area_.yBottom; ++row)
+    std::memcpy(
+        reinterpret_cast<unsigned char *>(to) + static_cast<ptrdiff_t>(row) * toStride,
+        reinterpret_cast<const unsigned char *>(from) + static_cast<ptrdiff_t>(row) * fromStride,
+        rowBytes);
+}
+
+uint32_t *FieldImage::bufferArea(int *stride) const {
+  *stride = cairo_image_surface_get_stride(buffer_);
+  const LONG left = originX_ + area_.xLeft;
+  const LONG top = bufferHeight_ - (originY_ + area_.yTop);
+  return reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(buffer_) +
+                                      static_cast<ptrdiff_t>(top) * *stride + left * 4);
+}
+
+}  // namespace pm
