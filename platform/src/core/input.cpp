@@ -10,6 +10,7 @@
 #include "base/clock.h"
 #include "base/utf8.h"
 #include "core/errors.h"
+#include "core/paint.h"
 #include "core/placement.h"
 #include "core/queue.h"
 #include "core/session.h"
@@ -266,8 +267,7 @@ class CoreSink : public EventSink {
     w->cx = rect.xRight - rect.xLeft;
     w->cy = rect.yTop - rect.yBottom;
     if (resized) {
-      w->dirty = RECTL{0, 0, w->cx, w->cy};
-      w->hasDirty = true;
+      invalidateWindowArea(*w);
       callWindowProc(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
       if (findWindow(top)) fitContents(w);
     }

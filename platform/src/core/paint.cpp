@@ -163,7 +163,9 @@ void invalidateWindowRect(const Window &w, const RECTL &r) {
   forgetFieldsUnder(*top, area);
   top->dirty = top->hasDirty ? unite(top->dirty, area) : area;
   top->hasDirty = true;
-  if (top->queue && top->queue->thread != std::this_thread::get_id()) wakeQueue(*top->queue);
+  if (!top->queue) return;
+  top->queue->paintWanted.store(true);
+  if (top->queue->thread != std::this_thread::get_id()) wakeQueue(*top->queue);
 }
 
 void invalidateWindowArea(const Window &w) { invalidateWindowRect(w, RECTL{0, 0, w.cx, w.cy}); }
@@ -215,13 +217,19 @@ void paintTopLevel(HWND topHandle) {
 }
 
 bool paintPending(Queue &q, HWND filter) {
+  // Nothing was invalidated since the last look: no window to walk.
+  if (!q.paintWanted.exchange(false)) return false;
   std::vector<HWND> dirty;
   {
     std::lock_guard<std::recursive_mutex> lock(treeLock());
     for (HWND h : desktopWindow().children) {
       WindowPtr w = findWindow(h);
-      if (w && w->queue.get() == &q && w->hasDirty && (w->style & WS_VISIBLE) && w->updateEnabled &&
-          (!filter || isDescendant(h, filter)))
+      if (!w || w->queue.get() != &q || !w->hasDirty) continue;
+      // A window left out by the filter still waits; a hidden or frozen one is invalidated
+      // again when it is shown or updated.
+      if (filter && !isDescendant(h, filter))
+        q.paintWanted.store(true);
+      else if ((w->style & WS_VISIBLE) && w->updateEnabled)
         dirty.push_back(h);
     }
   }

@@ -215,10 +215,15 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
     setError(PMERR_NO_MSG_QUEUE, "The calling thread has no message queue");
     return false;
   }
+  const bool displayThread = isMainThreadQueue(*q);
+  // Whether the display may have sent events.  A loop that waits learns it from its wait (the
+  // display's descriptor stays readable while events are waiting, and becomes readable when a
+  // round trip left some in Xlib's queue); one that does not wait looks at once.
+  bool displayEvents = !wait;
   for (;;) {
     runCalls(*q);
-    if (isMainThreadQueue(*q)) {
-      dispatchBackendEvents();
+    if (displayThread) {
+      if (displayEvents) dispatchBackendEvents();
       serviceWindowDump();
     }
     uint64_t seenPosts;
@@ -261,16 +266,17 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
     struct pollfd fds[3];
     int count = 0;
     fds[count++] = {q->wakeFd, POLLIN, 0};
-    int backendFd = isMainThreadQueue(*q) ? backend().eventFd() : -1;
+    int backendFd = displayThread ? backend().eventFd() : -1;
     if (backendFd >= 0) fds[count++] = {backendFd, POLLIN, 0};
-    int dumpFd = isMainThreadQueue(*q) ? windowDumpWakeFd() : -1;
+    int dumpFd = displayThread ? windowDumpWakeFd() : -1;
     if (dumpFd >= 0) fds[count++] = {dumpFd, POLLIN, 0};
     q->wokeAt = 0;
     int rc = poll(fds, count, pollTimeout(*q));
     q->sleeping.store(false);
     if (!clockIsVirtual()) q->wokeAt = clockMonotonicMs();
     if (rc < 0 && errno != EINTR) return false;
-    drainWakeFd(*q);
+    displayEvents = rc < 0 || backendFd < 0 || fds[1].revents != 0;
+    if (rc < 0 || fds[0].revents != 0) drainWakeFd(*q);
     g_idleWakeups.fetch_add(1, std::memory_order_relaxed);
   }
 }

@@ -49,8 +49,9 @@ struct Queue {
   int wakeFd = -1;
   std::mutex mutex;  // guards posted, calls and alive
   std::deque<QMSG> posted;
-  uint64_t posts = 0;                 // messages ever posted, to notice a post during a check
-  std::atomic<bool> sleeping{false};  // the owner is about to wait or waits in poll()
+  uint64_t posts = 0;                    // messages ever posted, to notice a post during a check
+  std::atomic<bool> sleeping{false};     // the owner is about to wait or waits in poll()
+  std::atomic<bool> paintWanted{false};  // a top-level window of the queue has an invalid area
   std::deque<std::shared_ptr<CrossThreadCall>> calls;
   bool alive = true;
   std::vector<WindowTimer> timers;  // owner thread only

@@ -1,5 +1,7 @@
 #include "gpi/fieldimage.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -146,10 +148,11 @@ bool FieldImage::show(HWND hwnd, std::string_view text, RECTL *changed) {
 
 const FieldImage::Glyphs *FieldImage::glyphsOf(const std::string &display,
                                                const ShapedText *shaped) {
-  auto found = std::find_if(glyphs_.begin(), glyphs_.end(),
+  // From the least recently used on: a field that counts shows that one next.
+  auto found = std::find_if(glyphs_.rbegin(), glyphs_.rend(),
                             [&](const Glyphs &g) { return g.display == display; });
-  if (found != glyphs_.end()) {
-    glyphs_.splice(glyphs_.begin(), glyphs_, found);
+  if (found != glyphs_.rend()) {
+    glyphs_.splice(glyphs_.begin(), glyphs_, std::next(found).base());
     return &glyphs_.front();
   }
   Glyphs made;
@@ -177,23 +180,31 @@ void FieldImage::compose(uint32_t *pixels, int stride, const Glyphs &glyphs, LON
   if (image.coverage.empty()) return;
   const int width = static_cast<int>(area_.xRight - area_.xLeft);
   const int height = static_cast<int>(area_.yTop - area_.yBottom);
-  cairo_surface_t *target = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char *>(pixels), cairo_image_surface_get_format(buffer_), width,
-      height, stride);
-  cairo_surface_t *mask =
-      cairo_image_surface_create_for_data(const_cast<unsigned char *>(image.coverage.data()),
-                                          CAIRO_FORMAT_A8, image.width, image.height, image.stride);
-  cairo_t *cr = cairo_create(target);
-  cairo_set_source_rgba(cr, ((line_.rgb >> 16) & 0xFF) / 255.0, ((line_.rgb >> 8) & 0xFF) / 255.0,
-                        (line_.rgb & 0xFF) / 255.0, line_.alpha);
-  // The line's start and baseline in the area's pixels (y downwards).
-  const double startX = static_cast<double>(x - area_.xLeft);
-  const double baselineY = static_cast<double>(area_.yTop - baseline);
-  cairo_mask_surface(cr, mask, startX + image.left, baselineY + image.top);
-  cairo_destroy(cr);
-  cairo_surface_finish(target);
-  cairo_surface_destroy(target);
-  cairo_surface_destroy(mask);
+  const pixman_format_code_t format = cairo_image_surface_get_format(buffer_) == CAIRO_FORMAT_RGB24
+                                          ? PIXMAN_x8r8g8b8
+                                          : PIXMAN_a8r8g8b8;
+  pixman_image_t *target = pixman_image_create_bits(format, width, height, pixels, stride);
+  pixman_image_t *mask = pixman_image_create_bits(
+      PIXMAN_a8, image.width, image.height,
+      reinterpret_cast<uint32_t *>(const_cast<unsigned char *>(image.coverage.data())),
+      image.stride);
+  // The colour as cairo hands a source of this colour and opacity to pixman: premultiplied,
+  // 16 bits a channel.
+  auto channel = [&](int shift) {
+    return static_cast<uint16_t>(((line_.rgb >> shift) & 0xFF) / 255.0 * line_.alpha * 65535.0 +
+                                 0.5);
+  };
+  const pixman_color_t colour{channel(16), channel(8), channel(0),
+                              static_cast<uint16_t>(line_.alpha * 65535.0 + 0.5)};
+  pixman_image_t *source = pixman_image_create_solid_fill(&colour);
+  // The line's start and baseline in the area's pixels (y downwards), and the mask's place.
+  const int maskX = static_cast<int>(x - area_.xLeft) + image.left;
+  const int maskY = static_cast<int>(area_.yTop - baseline) + image.top;
+  pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target, 0, 0, 0, 0, maskX, maskY,
+                           image.width, image.height);
+  pixman_image_unref(source);
+  pixman_image_unref(mask);
+  pixman_image_unref(target);
 }
 
 void FieldImage::copyArea(const uint32_t *from, int fromStride, uint32_t *to, int toStride) const {

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -34,6 +35,10 @@ bool isInput(int type) {
 
 void X11Backend::dispatchEvents(EventSink &sink) {
   sink_ = &sink;
+  // With nothing in Xlib's queue and nothing to read, one look suffices: XPending would flush
+  // and read the connection at every turn of the loop.
+  epoll_event ready{};
+  if (XQLength(display_) == 0 && epoll_wait(pollFd_, &ready, 1, 0) <= 0) return;
   uint64_t wakeups = 0;
   [[maybe_unused]] const ssize_t got = read(wakeFd_, &wakeups, sizeof wakeups);
   while (XPending(display_)) {
