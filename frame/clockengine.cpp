@@ -135,7 +135,8 @@ void tick(HWND engine, ClockFaceData &face) {
                     face.localLabel, settings.showZoneAbbrev != 0, zone.hour);
     setFieldText(WinWindowFromID(clock, IDC_CLOCK_ZONELABEL), text);
     const bool fullHour = changed ? newMinute && zone.minute == 0 : zone.hour != face.lastHour;
-    if (fullHour && settings.beepHourly) DosBeep(kHourlyBeepHz, kHourlyBeepMs);
+    // The beep sounds while the clock goes on (at the first tick, once the window shows).
+    if (fullHour && settings.beepHourly) PmStartBeep(kHourlyBeepHz, kHourlyBeepMs);
   }
   formatSecondsField(text, sizeof text, national, tableZone, zone.hour, now.seconds);
   setFieldText(engine, text);

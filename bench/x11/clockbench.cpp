@@ -570,6 +570,9 @@ int main(int argc, char **argv) {
     options.program = (fs::canonical("/proc/self/exe").parent_path() / "tamzel").string();
   if (options.cores.empty()) options.cores = defaultCores();
   signal(SIGPIPE, SIG_IGN);
+  // A program just built is in pages not yet written back, which count as its private dirty
+  // memory until they are.
+  sync();
 
   Client clock{"tamzel", {}, {}, {}, -1, nullptr};
   Client xclock{"xclock", {"xclock", "-digital", "-update", "1"}, {}, {}, -1, nullptr};

@@ -1,16 +1,19 @@
 // The window core on the X11 backend, in-process on a private Xvfb, without and with a window
 // manager: windows activated in quick succession, as a first start opens the clock, the help
 // window and the setup dialog, settle on the last one, and the X server's focus with them; a
-// modal dialog that ends gives the X focus back to the dialog below it.
+// modal dialog that ends gives the X focus back to the dialog below it; a beep without a sound
+// device rings the bell on the program's one connection, also from another thread.
 // GoogleTest comes before Xlib, whose None and Bool macros would clash with it.
 // clang-format off
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 // clang-format on
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -162,6 +165,43 @@ TEST_P(WindowCoreOnX11, TheDialogBelowANestedOneGetsTheKeyboardBack) {
     EXPECT_TRUE(focusIs("owner")) << focusedWindowName();
   }
   WinDestroyWindow(owner);
+}
+
+// How many sockets the process holds open (its display connections among them).
+int openSockets() {
+  int sockets = 0;
+  for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(fd.path(), error);
+    if (!error && target.string().rfind("socket:", 0) == 0) ++sockets;
+  }
+  return sockets;
+}
+
+// The alarm thread's beeps without a sound device ring the display's bell: the display thread
+// rings it on the program's one connection at its next turn; no connection of its own opens.
+TEST_P(WindowCoreOnX11, ABeepWithoutADeviceRingsTheBellOnTheProgramsConnection) {
+  setenv("TAMZEL_AUDIO_DEVICE", "tamzel_no_such_device", 1);
+  Display *observer = x11_.display->connection();
+  int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  ASSERT_TRUE(XkbQueryExtension(observer, &opcode, &event, &error, &major, &minor));
+  XkbSelectEvents(observer, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+  XSync(observer, False);
+  const int sockets = openSockets();
+  std::thread([] { DosBeep(440, 20); }).join();
+  bool rang = false;
+  for (int i = 0; i < 100 && !rang; ++i) {
+    PmProcessPending(x11_.hab);
+    while (XPending(observer)) {
+      XEvent e;
+      XNextEvent(observer, &e);
+      rang =
+          rang || (e.type == event && reinterpret_cast<XkbAnyEvent &>(e).xkb_type == XkbBellNotify);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(rang);
+  EXPECT_EQ(openSockets(), sockets);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, WindowCoreOnX11, ::testing::Values(false, true),

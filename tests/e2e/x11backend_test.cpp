@@ -680,15 +680,15 @@ TEST_P(X11Backend, AWindowDestroyedByAnotherClientIsReportedAndForgotten) {
   EXPECT_EQ(sink_.destroyed, (std::vector<HWND>{10}));
 }
 
-// The bell is the sound fallback of beeps, which the alarm thread sounds: it rings from a
-// thread other than the one that runs the windows, on a connection of its own.
-TEST_P(X11Backend, BellRingsFromAnotherThread) {
+// The bell is the sound fallback of beeps: it rings on the program's one connection (the
+// window core hands a bell that another thread rings to the thread that runs the windows).
+TEST_P(X11Backend, BellRingsOnTheProgramsConnection) {
   Display *observer = display_->connection();
   int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
   ASSERT_TRUE(XkbQueryExtension(observer, &opcode, &event, &error, &major, &minor));
   XkbSelectEvents(observer, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
   XSync(observer, False);
-  std::thread([this] { backend_->bell(); }).join();
+  backend_->bell();
   const bool rang = waitUntil([&] {
     while (XPending(observer)) {
       XEvent e;

@@ -1,9 +1,15 @@
-// Beeps: the log line, the length without a device, and the samples on a file device.
+// Beeps: the log line, the length without a device, and the samples on a file device; a beep
+// started without waiting (PmStartBeep) returns at once and sounds all the same; the sound
+// library is held only while tones play.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "pm/dos.h"
@@ -15,6 +21,24 @@ using tamzeltest::PrivateFolder;
 using tamzeltest::returnsWithin;
 
 namespace {
+
+// Whether ALSA's library is mapped into the process now.
+bool soundLibraryLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("libasound.so") != std::string::npos) return true;
+  return false;
+}
+
+bool becomes(const std::function<bool()> &condition, int ms = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 class Beep : public testing::Test {
  protected:
@@ -37,9 +61,36 @@ TEST_F(Beep, WithoutADeviceItTakesTheToneLength) {
 }
 
 TEST_F(Beep, PitchesOutsideTheRangeAreRefused) {
-  EXPECT_EQ(DosBeep(0, 10), ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(DosBeep(40000, 10), ERROR_INVALID_PARAMETER);
+  for (auto beep : {DosBeep, PmStartBeep}) {
+    EXPECT_EQ(beep(0, 10), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(beep(40000, 10), ERROR_INVALID_PARAMETER);
+  }
   EXPECT_EQ(folder_.read("beep.log"), "");
+}
+
+// The clock's hourly beep: the caller goes on at once, the beep is logged at once, and the
+// tone reaches the device all the same.
+TEST_F(Beep, AStartedBeepSoundsWithoutHoldingTheCaller) {
+  std::string raw = folder_.file("tone.raw");
+  setenv("TAMZEL_AUDIO_DEVICE", ("file:FILE=" + raw + ",FORMAT=raw").c_str(), 1);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(PmStartBeep(300, 400), NO_ERROR);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_EQ(folder_.read("beep.log"), "300 400\n");
+  EXPECT_TRUE(becomes([&] { return folder_.read("tone.raw").size() == 17640u * 2; }))
+      << "400 ms of mono 16-bit samples at 44100 Hz";
+}
+
+// ALSA is loaded for a tone and released after it, and loaded again for the next one.
+TEST_F(Beep, TheSoundLibraryIsHeldOnlyWhileTonesPlay) {
+  std::string raw = folder_.file("tone.raw");
+  setenv("TAMZEL_AUDIO_DEVICE", ("file:FILE=" + raw + ",FORMAT=raw").c_str(), 1);
+  for (int tone = 0; tone < 2; ++tone) {
+    std::remove(raw.c_str());
+    ASSERT_EQ(DosBeep(1000, 50), NO_ERROR);
+    EXPECT_EQ(folder_.read("tone.raw").size(), 2205u * 2);
+    EXPECT_TRUE(becomes([] { return !soundLibraryLoaded(); })) << "after tone " << tone;
+  }
 }
 
 TEST_F(Beep, ASquareWaveReachesTheDevice) {

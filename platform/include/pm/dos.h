@@ -75,6 +75,9 @@ PMAPI APIRET DosGetDateTime(PDATETIME pdt); /* local time, from the layer's cloc
 PMAPI APIRET DosSleep(ULONG msec);
 /* A square-wave tone through the sound device; returns when it has sounded. */
 PMAPI APIRET DosBeep(ULONG frequency, ULONG duration);
+/* The same tone without waiting for it: it sounds on a thread of its own, after the display
+ * thread's next turn when that thread started it. */
+PMAPI APIRET PmStartBeep(ULONG frequency, ULONG duration);
 
 PMAPI APIRET DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG flAttr, BOOL fState);
 PMAPI APIRET DosCloseEventSem(HEV hev);

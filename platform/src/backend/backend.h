@@ -117,7 +117,7 @@ class Backend {
   virtual void grabPointer(HWND top, bool withKeyboard) = 0;
   virtual void setFocus(HWND top) = 0;
 
-  // Rings the display bell; called from any thread (the sound fallback of DosBeep).
+  // Rings the display bell (the sound fallback of DosBeep, handed to the display thread).
   virtual void bell() = 0;
   virtual void setClipboardText(const std::string &utf8) = 0;
   virtual std::string clipboardText() = 0;

@@ -136,6 +136,24 @@ bool callOnDisplayThread(const std::function<void()> &fn) {
   return callOnQueueThread(mainQueue(), fn);
 }
 
+bool postToDisplayThread(std::function<void()> fn) {
+  std::shared_ptr<Queue> q = mainQueue();
+  if (!q) return false;
+  if (q->thread == std::this_thread::get_id()) {
+    fn();
+    return true;
+  }
+  auto call = std::make_shared<CrossThreadCall>();
+  call->run = std::move(fn);
+  {
+    std::lock_guard<std::mutex> lock(q->mutex);
+    if (!q->alive) return false;
+    q->calls.push_back(std::move(call));
+  }
+  wakeQueue(*q);
+  return true;
+}
+
 void runWithBackend(const std::function<void()> &fn) {
   if (!callOnDisplayThread(fn)) fn();
 }

@@ -72,6 +72,9 @@ bool onDisplayThread();
 // Runs fn on the display thread and waits for it (at once on that thread); false when there is
 // no display thread or it went away first.
 bool callOnDisplayThread(const std::function<void()> &fn);
+// Hands fn to the display thread, which runs it at its next turn, without waiting for it (at
+// once on that thread); false when there is no display thread.
+bool postToDisplayThread(std::function<void()> fn);
 // Runs fn where the backend may be used: on the display thread, or here when there is none
 // (then no thread uses the backend).
 void runWithBackend(const std::function<void()> &fn);

@@ -67,7 +67,14 @@ bool requireSession() {
 }
 
 void ringDisplayBell() {
-  if (sessionStarted()) g_backend.load()->bell();
+  if (!sessionStarted()) return;
+  // The bell goes through the program's one connection, which only the display thread uses;
+  // without a display thread no other thread uses it either.
+  if (!postToDisplayThread([] { g_backend.load()->bell(); })) g_backend.load()->bell();
+}
+
+void awaitDisplayTurn() {
+  if (sessionStarted() && !onDisplayThread()) callOnDisplayThread([] {});
 }
 
 Backend &backend() {
@@ -143,7 +150,7 @@ PMAPI LONG WinQuerySysValue(HWND, LONG iSysValue) {
 
 PMAPI BOOL WinAlarm(HWND, ULONG) {
   ApiCall call;
-  backend().bell();
+  if (startSession()) ringDisplayBell();
   return TRUE;
 }
 

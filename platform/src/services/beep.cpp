@@ -12,8 +12,11 @@
 // given up: no tone is tried on it until that thread has come back from it, and the bell
 // rings instead.
 //
-// ALSA is loaded with the first tone, not with the program: a clock that beeps hourly, or
-// never, would otherwise keep the library and its set-up resident all the time.
+// ALSA is loaded for the tones that play and released after the last of them, not kept with
+// the program: a clock that beeps hourly, or never, would otherwise keep the library and its
+// set-up resident all the time.  PmStartBeep plays a tone without waiting for it: the clock's
+// hourly beep, which must not hold the display thread; DosBeep's callers (the alarm's beep
+// series) keep their rhythm.
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -66,7 +69,7 @@ void appendToBeepLog(ULONG frequency, ULONG duration) {
 
 void quietAlsaError(const char *, int, const char *, int, const char *, ...) {}
 
-// The ALSA calls a beep makes, from the library loaded at the first beep.
+// The ALSA calls a beep makes.
 struct Alsa {
   decltype(&snd_lib_error_set_handler) setErrorHandler = nullptr;
   decltype(&snd_pcm_open) open = nullptr;
@@ -76,32 +79,64 @@ struct Alsa {
   decltype(&snd_pcm_recover) recover = nullptr;
   decltype(&snd_pcm_drain) drain = nullptr;
   decltype(&snd_pcm_close) close = nullptr;
+  decltype(&snd_config_update_free_global) freeConfiguration = nullptr;
 };
 
-// The library, loaded once and kept; null when it is not installed (then the bell rings).
-const Alsa *alsa() {
-  static const Alsa *loaded = []() -> const Alsa * {
-    void *library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
-    static Alsa calls;
+// The library, loaded for the tones that play and released after the last of them: with its
+// configuration, its plugins and its pages it would otherwise stay resident for the hour
+// until the next beep.  A tone on a device that was given up still holds it.
+class AlsaLibrary {
+ public:
+  // The calls, with the library held; null when it is not installed (then the bell rings).
+  const Alsa *acquire() {
+    std::lock_guard lock(mutex_);
+    if (users_ == 0 && !load()) return nullptr;
+    ++users_;
+    return &calls_;
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    if (--users_ > 0) return;
+    // The configuration ALSA read (and the plugins it loaded for it) goes first; another
+    // user of the library (the multimedia library's sounds) keeps its own hold on it.
+    calls_.freeConfiguration();
+    dlclose(library_);
+    library_ = nullptr;
+  }
+
+ private:
+  bool load() {
+    library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library_ == nullptr) return false;
     const PMENTRYPOINT entries[] = {
-        {"snd_lib_error_set_handler", reinterpret_cast<void **>(&calls.setErrorHandler)},
-        {"snd_pcm_open", reinterpret_cast<void **>(&calls.open)},
-        {"snd_pcm_nonblock", reinterpret_cast<void **>(&calls.nonblock)},
-        {"snd_pcm_set_params", reinterpret_cast<void **>(&calls.setParams)},
-        {"snd_pcm_writei", reinterpret_cast<void **>(&calls.writei)},
-        {"snd_pcm_recover", reinterpret_cast<void **>(&calls.recover)},
-        {"snd_pcm_drain", reinterpret_cast<void **>(&calls.drain)},
-        {"snd_pcm_close", reinterpret_cast<void **>(&calls.close)},
+        {"snd_lib_error_set_handler", reinterpret_cast<void **>(&calls_.setErrorHandler)},
+        {"snd_pcm_open", reinterpret_cast<void **>(&calls_.open)},
+        {"snd_pcm_nonblock", reinterpret_cast<void **>(&calls_.nonblock)},
+        {"snd_pcm_set_params", reinterpret_cast<void **>(&calls_.setParams)},
+        {"snd_pcm_writei", reinterpret_cast<void **>(&calls_.writei)},
+        {"snd_pcm_recover", reinterpret_cast<void **>(&calls_.recover)},
+        {"snd_pcm_drain", reinterpret_cast<void **>(&calls_.drain)},
+        {"snd_pcm_close", reinterpret_cast<void **>(&calls_.close)},
+        {"snd_config_update_free_global", reinterpret_cast<void **>(&calls_.freeConfiguration)},
     };
-    if (!PmBindEntryPoints(library, entries, sizeof entries / sizeof entries[0])) {
-      dlclose(library);
-      return nullptr;
+    if (!PmBindEntryPoints(library_, entries, sizeof entries / sizeof entries[0])) {
+      dlclose(library_);
+      library_ = nullptr;
+      return false;
     }
-    calls.setErrorHandler(&quietAlsaError);
-    return &calls;
-  }();
-  return loaded;
+    calls_.setErrorHandler(&quietAlsaError);
+    return true;
+  }
+
+  std::mutex mutex_;
+  void *library_ = nullptr;
+  int users_ = 0;
+  Alsa calls_;
+};
+
+AlsaLibrary &alsaLibrary() {
+  static AlsaLibrary *library = new AlsaLibrary;
+  return *library;
 }
 
 constexpr size_t kChunkFrames = 4096;
@@ -191,11 +226,11 @@ struct ToneSession {
 // overruns is given up until that thread comes back from it.  This is the one place that
 // bounds a beep's hold on its caller.
 bool playWithinDeadline(ULONG frequency, ULONG duration) {
-  const Alsa *snd = alsa();
-  if (snd == nullptr) return false;
   const char *name = std::getenv("TAMZEL_AUDIO_DEVICE");
   const std::string device = name != nullptr && *name != '\0' ? name : "default";
   if (givenUpDevices().contains(device)) return false;
+  const Alsa *snd = alsaLibrary().acquire();
+  if (snd == nullptr) return false;
 
   auto session = std::make_shared<ToneSession>();
   const auto deadline =
@@ -218,8 +253,10 @@ bool playWithinDeadline(ULONG frequency, ULONG duration) {
       }
       session->ended.notify_all();
       if (abandoned) givenUpDevices().remove(device);
+      alsaLibrary().release();
     }).detach();
   } catch (const std::system_error &) {
+    alsaLibrary().release();
     return false;
   }
   std::unique_lock lock(session->mutex);
@@ -231,6 +268,15 @@ bool playWithinDeadline(ULONG frequency, ULONG duration) {
   return false;
 }
 
+// The tone on the device, or the bell and the tone's length without one.
+void soundTone(ULONG frequency, ULONG duration) {
+  const auto start = std::chrono::steady_clock::now();
+  if (!playWithinDeadline(frequency, duration)) {
+    ringDisplayBell();
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(duration));
+  }
+}
+
 }  // namespace
 }  // namespace pm
 
@@ -239,11 +285,29 @@ APIRET DosBeep(ULONG frequency, ULONG duration) {
     return ERROR_INVALID_PARAMETER;
   }
   pm::appendToBeepLog(frequency, duration);
+  if (duration > 0) pm::soundTone(frequency, duration);
+  return NO_ERROR;
+}
+
+APIRET PmStartBeep(ULONG frequency, ULONG duration) {
+  if (frequency < pm::kMinFrequency || frequency > pm::kMaxFrequency) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  pm::appendToBeepLog(frequency, duration);
   if (duration == 0) return NO_ERROR;
-  const auto start = std::chrono::steady_clock::now();
-  if (!pm::playWithinDeadline(frequency, duration)) {
-    pm::ringDisplayBell();
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(duration));
+  try {
+    std::thread([frequency, duration] {
+      // The process's end signals belong to its own thread for them.
+      sigset_t all;
+      sigfillset(&all);
+      pthread_sigmask(SIG_BLOCK, &all, nullptr);
+      // Whatever the display thread was doing when it started the tone (showing the window at
+      // its first tick) comes first; so does loading the sound library, here.
+      pm::awaitDisplayTurn();
+      pm::soundTone(frequency, duration);
+    }).detach();
+  } catch (const std::system_error &) {
+    return ERROR_NOT_ENOUGH_MEMORY;
   }
   return NO_ERROR;
 }

@@ -10,8 +10,8 @@
 // Coordinates: the core speaks desktop pixels with the origin at the bottom left; X speaks
 // root pixels with the origin at the top left.  toRoot()/toDesktop() convert.
 //
-// Every call comes from the display thread (docs/platform.md), except bell(), which has a
-// connection of its own.  Events are read in dispatchEvents.  eventFd() is an epoll
+// Every call comes from the display thread (docs/platform.md), the bell's too (other threads
+// hand it to that thread).  Events are read in dispatchEvents.  eventFd() is an epoll
 // descriptor that watches both the X connection and a wake-up eventfd: round trips made
 // outside dispatchEvents (pointer queries, the stacking order, the clipboard) can leave events
 // in Xlib's queue where the connection no longer signals them, and the wake-up covers that.
@@ -32,7 +32,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -182,10 +181,6 @@ class X11Backend final : public Backend {
   void reconcilePosition(NativeWindow &window, const PixelRect &now, EventSink &sink);
 
   Display *display_;
-  // A connection of its own for the bell, which any thread may ring (Xlib connections are not
-  // shared between threads here); opened at the first bell.
-  std::mutex bellMutex_;
-  Display *bellDisplay_ = nullptr;
   int screen_;
   Window root_;
   std::atomic<LONG> rootWidth_{0};

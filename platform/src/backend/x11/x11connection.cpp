@@ -158,7 +158,6 @@ X11Backend::~X11Backend() {
     releaseBackBuffer(*window);
   }
   if (!lost_) {
-    if (bellDisplay_) XCloseDisplay(bellDisplay_);
     if (im_) XCloseIM(im_);
     XFreeGC(display_, gc_);
     XDestroyWindow(display_, leader_);
@@ -211,11 +210,8 @@ double X11Backend::displayScale() {
 }
 
 void X11Backend::bell() {
-  std::lock_guard lock(bellMutex_);
-  if (!bellDisplay_) bellDisplay_ = XOpenDisplay(DisplayString(display_));
-  if (!bellDisplay_) return;
-  XBell(bellDisplay_, 0);
-  XFlush(bellDisplay_);
+  XBell(display_, 0);
+  finishRequests();
 }
 
 void X11Backend::setClipboardText(const std::string &utf8) {
