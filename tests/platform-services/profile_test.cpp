@@ -1,14 +1,17 @@
 // The profile calls: buffer rules, deletion, the combined profile, texts and integers,
-// profiles opened by name.
+// profiles opened by name; the connections close when the profiles rest.
 #include "pm/profile.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "pm/window.h"
 #include "support/privatefolder.h"
 
 using tamzeltest::PrivateFolder;
@@ -24,6 +27,16 @@ class Profile : public testing::Test {
 };
 
 std::string names(const char *list, ULONG size) { return std::string(list, size); }
+
+// Whether a descriptor of the process refers to the file (or its log or index).
+bool heldOpen(const std::string &path) {
+  for (const auto &fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+    if (!error && target.rfind(path, 0) == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -280,3 +293,29 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedProfile,
                            return info.param == Damage::NotADatabase ? "NotADatabase"
                                                                      : "BrokenPage";
                          });
+
+// Once no call has used the profiles for a while and a message loop waits, their connections
+// close (and SQLite goes, when nothing else in the process loaded it); the next call opens the
+// file again.
+TEST_F(Profile, ConnectionsCloseWhenTheProfilesRestAndOpenAgainOnUse) {
+  setenv("TAMZEL_BACKEND", "headless", 1);
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_NE(hmq, 0u);
+  const std::string path = folder_.file("user.db").string();
+  ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "App", "Key", "abc", 3));
+  EXPECT_TRUE(heldOpen(path));
+  WinStartTimer(hab, 0, 1, 100);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  QMSG msg;
+  while (heldOpen(path) && std::chrono::steady_clock::now() < end) WinGetMsg(hab, &msg, 0, 0, 0);
+  WinStopTimer(hab, 0, 1);
+  EXPECT_FALSE(heldOpen(path)) << "the profile is still open after resting";
+  char buffer[4] = {};
+  ULONG size = sizeof buffer;
+  ASSERT_TRUE(PrfQueryProfileData(HINI_USERPROFILE, "App", "Key", buffer, &size));
+  EXPECT_EQ(std::string(buffer, size), "abc");
+  ASSERT_TRUE(PrfWriteProfileData(HINI_USERPROFILE, "App", "Key", "de", 2));
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}

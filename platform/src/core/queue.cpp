@@ -18,6 +18,7 @@
 #include "core/window.h"
 #include "core/windowdump.h"
 #include "pm/testing.h"
+#include "services/sqlitelibrary.h"
 
 namespace pm {
 namespace {
@@ -281,6 +282,8 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
         continue;
       }
     }
+    // What rests while the loop waits goes (the profiles' SQLite).
+    releaseSqliteAtRest();
     struct pollfd fds[3];
     int count = 0;
     fds[count++] = {q->wakeFd, POLLIN, 0};

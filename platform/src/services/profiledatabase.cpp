@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/messageloop.h"
+#include "services/sqlitelibrary.h"
 
 namespace pm {
 namespace {
@@ -25,6 +26,7 @@ constexpr int kMessageLoopBusyTimeoutMs = 250;
 int busyTimeoutMs() { return threadRunsMessageLoop() ? kMessageLoopBusyTimeoutMs : kBusyTimeoutMs; }
 
 constexpr const char *kLockHeld = "another program holds its lock";
+constexpr const char *kNoLibrary = "SQLite (libsqlite3.so.0) cannot be loaded";
 
 bool isDamage(int rc) { return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB; }
 
@@ -50,9 +52,12 @@ std::string timeStamp() {
   return text;
 }
 
+// SQLite's calls, while a profile call holds the library or a connection is open.
+const SqliteCalls &sql() { return sqliteCalls(); }
+
 ProfileValue columnValue(sqlite3_stmt *statement, int column) {
-  auto *bytes = static_cast<const unsigned char *>(sqlite3_column_blob(statement, column));
-  int size = sqlite3_column_bytes(statement, column);
+  auto *bytes = static_cast<const unsigned char *>(sql().columnBlob(statement, column));
+  int size = sql().columnBytes(statement, column);
   return bytes == nullptr ? ProfileValue{} : ProfileValue(bytes, bytes + size);
 }
 
@@ -77,24 +82,31 @@ std::string asItStandsUri(const std::string &path) {
 
 bool succeeded(int rc) { return rc == SQLITE_OK || rc == SQLITE_DONE; }
 
-// A profile holds a few pages: its cache takes pages as they are read, instead of the block
-// of twenty that SQLite sets aside for each cache beforehand.  This must precede SQLite's
-// set-up; should another part of the process have set it up already, it stays as it was.
-void configureSqlite() {
-  static std::once_flag configured;
-  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
-}
-
 thread_local std::string t_failure;
 
 }  // namespace
 
-ProfileDatabase::ProfileDatabase(std::string path) : path_(std::move(path)) {}
+ProfileDatabase::ProfileDatabase(std::string path) : path_(std::move(path)) {
+  // The library goes when the profiles rest: their connections close first, each unless its
+  // database is in use.
+  closer_ = addConnectionCloser([this] {
+    std::unique_lock<std::timed_mutex> held(mutex_, std::try_to_lock);
+    if (!held.owns_lock()) return false;
+    close();
+    return true;
+  });
+}
 
-ProfileDatabase::~ProfileDatabase() { close(); }
+ProfileDatabase::~ProfileDatabase() {
+  {
+    std::lock_guard<std::timed_mutex> held(mutex_);
+    close();
+  }
+  removeConnectionCloser(closer_);
+}
 
 void ProfileDatabase::close() {
-  if (db_ != nullptr) sqlite3_close(db_);
+  if (db_ != nullptr) sql().close(db_);
   db_ = nullptr;
   hasTable_ = false;
 }
@@ -154,26 +166,25 @@ bool ProfileDatabase::openFile(Mode mode, const char *what) {
       name = asItStandsUri(path_);
       break;
   }
-  configureSqlite();
-  int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+  int rc = sql().open(name.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
-    fail(what, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    fail(what, db_ != nullptr ? sql().errmsg(db_) : sql().errstr(rc));
     close();
     return false;
   }
-  sqlite3_busy_timeout(db_, busyTimeoutMs());
+  sql().busyTimeout(db_, busyTimeoutMs());
   sqlite3_stmt *check = nullptr;
-  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
+  rc = sql().prepare(db_, "PRAGMA quick_check", -1, &check, nullptr);
   bool healthy = false;
   if (rc == SQLITE_OK) {
-    rc = sqlite3_step(check);
+    rc = sql().step(check);
     healthy = rc == SQLITE_ROW &&
-              std::string(reinterpret_cast<const char *>(sqlite3_column_text(check, 0))) == "ok";
+              std::string(reinterpret_cast<const char *>(sql().columnText(check, 0))) == "ok";
     if (rc == SQLITE_ROW && !healthy) rc = SQLITE_CORRUPT;
   }
-  sqlite3_finalize(check);
+  sql().finalize(check);
   if (!healthy) {
-    fail(what, rc == SQLITE_CORRUPT ? "it is damaged" : sqlite3_errmsg(db_));
+    fail(what, rc == SQLITE_CORRUPT ? "it is damaged" : sql().errmsg(db_));
     // A file read as it stands may be in the middle of another process's write: only a locked
     // read tells damage.
     if (mode == Mode::AsItStands || !isDamage(rc) || !keepDamagedFileAside()) {
@@ -183,21 +194,21 @@ bool ProfileDatabase::openFile(Mode mode, const char *what) {
     return mode == Mode::ReadWrite && createFile() && openFile(Mode::ReadWrite, what);
   }
   // A file the user may not write opens for reading only, whatever was asked.
-  mode_ = mode == Mode::ReadWrite && sqlite3_db_readonly(db_, "main") == 1 ? Mode::ReadOnly : mode;
+  mode_ = mode == Mode::ReadWrite && sql().dbReadonly(db_, "main") == 1 ? Mode::ReadOnly : mode;
   if (mode_ == Mode::ReadWrite) {
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_,
-                 "CREATE TABLE IF NOT EXISTS profile (app TEXT NOT NULL, key TEXT NOT NULL, "
-                 "value BLOB NOT NULL, PRIMARY KEY (app, key))",
-                 nullptr, nullptr, nullptr);
+    sql().exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sql().exec(db_,
+               "CREATE TABLE IF NOT EXISTS profile (app TEXT NOT NULL, key TEXT NOT NULL, "
+               "value BLOB NOT NULL, PRIMARY KEY (app, key))",
+               nullptr, nullptr, nullptr);
   }
   // An empty file (made by opening a profile by name, or a first write cut short) holds no
   // table yet: reading it finds nothing.
   sqlite3_stmt *table = nullptr;
-  hasTable_ = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE name = 'profile'", -1,
-                                 &table, nullptr) == SQLITE_OK &&
-              sqlite3_step(table) == SQLITE_ROW;
-  sqlite3_finalize(table);
+  hasTable_ = sql().prepare(db_, "SELECT 1 FROM sqlite_master WHERE name = 'profile'", -1, &table,
+                            nullptr) == SQLITE_OK &&
+              sql().step(table) == SQLITE_ROW;
+  sql().finalize(table);
   return true;
 }
 
@@ -218,31 +229,31 @@ bool ProfileDatabase::open(Access access) {
 
 int ProfileDatabase::step(const Statement &statement, std::vector<Row> *rows) {
   sqlite3_stmt *prepared = nullptr;
-  int rc = sqlite3_prepare_v2(db_, statement.sql, -1, &prepared, nullptr);
+  int rc = sql().prepare(db_, statement.sql, -1, &prepared, nullptr);
   if (rc == SQLITE_OK) {
     int index = 1;
     for (const std::string &text : statement.texts) {
-      sqlite3_bind_text(prepared, index++, text.data(), static_cast<int>(text.size()),
-                        SQLITE_TRANSIENT);
+      sql().bindText(prepared, index++, text.data(), static_cast<int>(text.size()),
+                     SQLITE_TRANSIENT);
     }
     if (statement.value != nullptr) {
       // An empty value is a zero-length blob, never NULL.
       if (statement.value->empty()) {
-        sqlite3_bind_zeroblob(prepared, index, 0);
+        sql().bindZeroBlob(prepared, index, 0);
       } else {
-        sqlite3_bind_blob(prepared, index, statement.value->data(),
-                          static_cast<int>(statement.value->size()), SQLITE_TRANSIENT);
+        sql().bindBlob(prepared, index, statement.value->data(),
+                       static_cast<int>(statement.value->size()), SQLITE_TRANSIENT);
       }
     }
-    while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
+    while ((rc = sql().step(prepared)) == SQLITE_ROW) {
       Row row;
-      for (int column = 0; column < sqlite3_column_count(prepared); ++column) {
+      for (int column = 0; column < sql().columnCount(prepared); ++column) {
         row.push_back(columnValue(prepared, column));
       }
       rows->push_back(std::move(row));
     }
   }
-  sqlite3_finalize(prepared);
+  sql().finalize(prepared);
   return rc;
 }
 
@@ -257,11 +268,16 @@ bool ProfileDatabase::lock(std::unique_lock<std::timed_mutex> &lock, Access acce
 
 std::optional<std::vector<ProfileDatabase::Row>> ProfileDatabase::run(
     Access access, const std::vector<Statement> &statements) {
+  SqliteUse use;
   std::unique_lock<std::timed_mutex> held(mutex_, std::defer_lock);
   if (!lock(held, access)) return std::nullopt;
+  if (use.calls() == nullptr) {
+    fail(access == Access::Read ? "read" : "written", kNoLibrary);
+    return std::nullopt;
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!open(access)) return std::nullopt;
-    sqlite3_busy_timeout(db_, busyTimeoutMs());
+    sql().busyTimeout(db_, busyTimeoutMs());
     std::vector<Row> rows;
     int rc = SQLITE_OK;
     if (access == Access::Read && !hasTable_) {
@@ -269,18 +285,18 @@ std::optional<std::vector<ProfileDatabase::Row>> ProfileDatabase::run(
     } else {
       // Several statements are one transaction, its write lock taken at the start.
       const bool batch = statements.size() > 1;
-      if (batch) rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+      if (batch) rc = sql().exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
       for (const Statement &statement : statements) {
         if (!succeeded(rc)) break;
         rows.clear();
         rc = step(statement, &rows);
       }
-      if (batch && succeeded(rc)) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+      if (batch && succeeded(rc)) rc = sql().exec(db_, "COMMIT", nullptr, nullptr, nullptr);
       if (!succeeded(rc)) {
         fail(access == Access::Read ? "read" : "written",
-             rc == SQLITE_BUSY ? kLockHeld : sqlite3_errmsg(db_));
-        if (sqlite3_get_autocommit(db_) == 0) {
-          sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+             rc == SQLITE_BUSY ? kLockHeld : sql().errmsg(db_));
+        if (sql().getAutocommit(db_) == 0) {
+          sql().exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
       }
     }
@@ -292,7 +308,7 @@ std::optional<std::vector<ProfileDatabase::Row>> ProfileDatabase::run(
       // (reading the file as it stands) misses nothing.  A reader still in an older snapshot
       // only defers the rest to the next write.
       if (access == Access::Write) {
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sql().walCheckpoint(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
       }
       t_failure.clear();
       return rows;
@@ -363,8 +379,14 @@ bool ProfileDatabase::apply(const std::vector<ProfileChange> &changes) {
 }
 
 bool ProfileDatabase::create() {
+  SqliteUse use;
   std::unique_lock<std::timed_mutex> held(mutex_, std::defer_lock);
-  return lock(held, Access::Write) && open(Access::Write);
+  if (!lock(held, Access::Write)) return false;
+  if (use.calls() == nullptr) {
+    fail("written", kNoLibrary);
+    return false;
+  }
+  return open(Access::Write);
 }
 
 }  // namespace pm

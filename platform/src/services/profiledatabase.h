@@ -92,6 +92,7 @@ class ProfileDatabase {
   sqlite3 *db_ = nullptr;
   Mode mode_ = Mode::ReadWrite;
   bool hasTable_ = false;
+  int closer_ = 0;  // closes the connection when the profiles rest (services/sqlitelibrary.h)
 };
 
 }  // namespace pm

@@ -1,11 +1,15 @@
-// The national settings watcher: inotify on the folders of the profile files.  Each batch of
-// events on a profile file (the database, its log or its index) makes the watcher read
-// "PM_National" from both profiles and compare it with what it read before; only a real change
-// is broadcast.  Folders that do not exist yet are watched through their nearest existing
-// parent, and watched themselves once they appear.
+// The national settings watcher: inotify on the folders of the profile files.  It watches the
+// files, not the databases: a batch of events on a profile file (the database, its log or its
+// index) makes the watcher read "PM_National" from both profiles only when a file's content
+// may have changed (the database's size or time, or its log's, while the log holds frames), and
+// compare it with what it read before; only a real change is broadcast.  Opening and closing a
+// connection (which the profiles do as they are used and released) makes and removes the
+// empty log and the index, and is not mistaken for a change.  Folders that do not exist yet
+// are watched through their nearest existing parent, and watched themselves once they appear.
 #include "services/profilewatcher.h"
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +34,45 @@ NationalContent readNationalContent() {
           systemProfile()->application(kNationalApplication)};
 }
 
+// What tells that a profile's content may have changed: the database file's identity, size and
+// time, and its log's size and time while the log holds frames (an empty log, made and removed
+// by connections that open and close, counts as none).
+struct FileStamp {
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec time{};
+  off_t logSize = 0;
+  timespec logTime{};
+  bool operator==(const FileStamp &o) const {
+    auto same = [](const timespec &a, const timespec &b) {
+      return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return inode == o.inode && size == o.size && same(time, o.time) && logSize == o.logSize &&
+           same(logTime, o.logTime);
+  }
+};
+
+FileStamp stampOf(const std::string &path) {
+  FileStamp stamp;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.time = info.st_mtim;
+  }
+  if (stat((path + "-wal").c_str(), &info) == 0 && info.st_size > 0) {
+    stamp.logSize = info.st_size;
+    stamp.logTime = info.st_mtim;
+  }
+  return stamp;
+}
+
+using ProfileStamps = std::pair<FileStamp, FileStamp>;
+
+ProfileStamps profileStamps() {
+  return {stampOf(userProfile()->path()), stampOf(systemProfile()->path())};
+}
+
 std::string folderOf(const std::string &path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -46,6 +89,7 @@ class NationalSettingsWatcher {
   // Watches before the first look, so that no change can fall between the two.
   explicit NationalSettingsWatcher(int fd) : fd_(fd) {
     watchFolders();
+    stamps_ = profileStamps();
     last_ = readNationalContent();
   }
 
@@ -59,6 +103,9 @@ class NationalSettingsWatcher {
       // A folder that appeared is watched before the profiles are read again.
       watchFolders();
       if (!concernsProfiles(buffer, static_cast<size_t>(length))) continue;
+      ProfileStamps stamps = profileStamps();
+      if (stamps == stamps_) continue;
+      stamps_ = stamps;
       NationalContent now = readNationalContent();
       if (now == last_) continue;
       last_ = std::move(now);
@@ -100,6 +147,7 @@ class NationalSettingsWatcher {
   }
 
   int fd_;
+  ProfileStamps stamps_;
   NationalContent last_;
   std::vector<std::string> names_;
 };
