@@ -135,9 +135,11 @@ class X11Backend : public ::testing::TestWithParam<bool> {
     desc.transientFor = owner;
     desc.title = "window " + std::to_string(top);
     backend_->createWindow(desc);
+    // A window has its buffer while it is shown, and is drawn when it is shown, as the core
+    // does.
+    backend_->showWindow(top, true);
     fill(top, rgb);
     backend_->present(top, 0, 0, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom);
-    backend_->showWindow(top, true);
     const int x = rect.xLeft + 1, y = display_->height() - rect.yTop + 1;
     ASSERT_TRUE(pumpUntil([&] { return display_->pixel(x, y) == rgb; })) << "never showed";
   }
@@ -211,6 +213,25 @@ TEST_P(X11Backend, ManyQuickMovesAsInADragEndExactlyAndUnreported) {
   EXPECT_TRUE(sink_.configures.empty()) << "a move of ours was reported as someone else's";
 }
 
+// A hidden window keeps no pixels; shown again it has a buffer of its size, which shows once
+// it is drawn.
+TEST_P(X11Backend, AHiddenWindowKeepsNoBuffer) {
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  backend_->showWindow(10, false);
+  EXPECT_EQ(backend_->backBuffer(10), nullptr);
+  backend_->present(10, 0, 0, 200, 100);  // nothing to show: harmless
+  backend_->showWindow(10, true);
+  cairo_surface_t *buffer = backend_->backBuffer(10);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(cairo_image_surface_get_width(buffer), 200);
+  EXPECT_EQ(cairo_image_surface_get_height(buffer), 100);
+  fill(10, kBlue);
+  backend_->present(10, 0, 0, 200, 100);
+  EXPECT_TRUE(pumpUntil([&] {
+    return display_->pixel(kRect.xLeft + 1, display_->height() - kRect.yTop + 1) == kBlue;
+  }));
+}
+
 TEST_P(X11Backend, OddSizesAndWindowsLargerThanTheScreenAreHarmless) {
   pm::NativeWindowDesc desc;
   desc.hwnd = 30;
@@ -220,9 +241,9 @@ TEST_P(X11Backend, OddSizesAndWindowsLargerThanTheScreenAreHarmless) {
   desc.hwnd = 31;
   desc.rect = {-100, -100, 2000, 1500};
   backend_->createWindow(desc);
+  backend_->showWindow(31, true);
   fill(31, kBlue);
   backend_->present(31, 0, 0, 5000, 5000);  // clipped to the buffer
-  backend_->showWindow(31, true);
   ASSERT_TRUE(pumpUntil([&] { return display_->pixel(512, 384) == kBlue; }));
   EXPECT_TRUE(backend_->isWindowShowing(31));
   backend_->setWindowRect(31, {0, 0, 300, 200});
@@ -764,8 +785,9 @@ TEST_P(X11Backend, WorkspaceAndAttentionHints) {
   cairo_surface_t *icon = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
   backend_->setTaskListEntry(10, "clock", icon);
   cairo_surface_destroy(icon);
-  fill(10, kRed);
   backend_->showWindow(10, true);
+  fill(10, kRed);
+  backend_->present(10, 0, 0, kRect.xRight - kRect.xLeft, kRect.yTop - kRect.yBottom);
   ASSERT_TRUE(pumpUntil([&] { return display_->pixel(kRootLeft + 1, kRootTop + 1) == kRed; }));
   const Window clock = xWindowNamed("clock");
   ASSERT_NE(clock, None);
@@ -799,8 +821,9 @@ TEST_P(X11Backend, WorkspaceAndAttentionHints) {
   desc.title = "alarm";
   backend_->createWindow(desc);
   backend_->setWindowHints(11, PMWH_ABOVE | PMWH_ATTENTION);
-  fill(11, kBlue);
   backend_->showWindow(11, true);
+  fill(11, kBlue);
+  backend_->present(11, 0, 0, 100, 50);
   ASSERT_TRUE(pumpUntil([&] { return display_->pixel(501, 768 - 150 + 1) == kBlue; }));
   const Window alarm = xWindowNamed("alarm");
   ASSERT_NE(alarm, None);

@@ -59,13 +59,13 @@ int main(int argc, char **argv) {
   desc.rect = {x, y, x + width, y + height};
   desc.title = "x11probe";
   backend->createWindow(desc);
+  backend->showWindow(1, true);
   cairo_t *cr = cairo_create(backend->backBuffer(1));
   cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0,
                        (rgb & 0xff) / 255.0);
   cairo_paint(cr);
   cairo_destroy(cr);
   backend->present(1, 0, 0, width, height);
-  backend->showWindow(1, true);
   std::printf("shown\n");
   std::fflush(stdout);
   PrintingSink sink;

@@ -101,7 +101,8 @@ class Backend {
   virtual void setWindowHints(HWND top, ULONG hints) = 0;
 
   // The back buffer of a window, in window pixels with the origin at the top left (cairo's
-  // convention); valid until the window is resized or destroyed.
+  // convention); valid until the window is resized, hidden or destroyed.  A backend may keep
+  // none for a hidden window (the X11 one does): the core draws a window when it is shown.
   virtual cairo_surface_t *backBuffer(HWND top) = 0;
   // Shows the changed rectangle (window pixels, top-left origin) of the back buffer.
   virtual void present(HWND top, int x, int y, int width, int height) = 0;

@@ -99,7 +99,6 @@ void X11Backend::createWindow(const NativeWindowDesc &desc) {
   window.xid =
       XCreateWindow(display_, root_, window.wanted.x, window.wanted.y, window.wanted.width,
                     window.wanted.height, 0, depth_, InputOutput, visual_, mask, &attributes);
-  allocateBackBuffer(window, window.wanted.width, window.wanted.height);
 
   if (im_) {
     window.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
@@ -140,7 +139,7 @@ void X11Backend::setWindowRect(HWND top, RECTL rect) {
   const PixelRect wanted = toRoot(rect);
   const bool resized =
       wanted.width != window->wanted.width || wanted.height != window->wanted.height;
-  if (resized) allocateBackBuffer(*window, wanted.width, wanted.height);
+  if (resized && window->back) allocateBackBuffer(*window, wanted.width, wanted.height);
   window->wanted = wanted;
   if (window->managed()) {
     window->placementChecks = kPlacementRetries;
@@ -156,6 +155,11 @@ void X11Backend::showWindow(HWND top, bool show) {
   NativeWindow *window = find(top);
   if (!window) return;
   if (show) {
+    // A shown window has a buffer, which the core paints before it is presented.
+    if (!window->back) {
+      allocateBackBuffer(*window, window->wanted.width, window->wanted.height);
+      window->painted = false;
+    }
     if (window->managed()) {
       setSizeHints(*window);
       // A manager forgets a withdrawn window's states and workspace: they are said anew.
@@ -166,11 +170,16 @@ void X11Backend::showWindow(HWND top, bool show) {
     } else {
       XMapRaised(display_, window->xid);
     }
-  } else if (window->managed()) {
-    XWithdrawWindow(display_, window->xid, screen_);
-    window->mapped = false;
   } else {
-    XUnmapWindow(display_, window->xid);
+    if (window->managed()) {
+      XWithdrawWindow(display_, window->xid, screen_);
+      window->mapped = false;
+    } else {
+      XUnmapWindow(display_, window->xid);
+    }
+    // A hidden window keeps no pixels: a helper window or a menu that waits to be shown again
+    // would otherwise hold its buffer all the time.
+    releaseBackBuffer(*window);
   }
   finishRequests();
 }
@@ -226,6 +235,7 @@ cairo_surface_t *X11Backend::backBuffer(HWND top) {
 }
 
 void X11Backend::putImage(NativeWindow &window, int x, int y, int width, int height) {
+  if (!window.image) return;
   const PixelRect area =
       intersect({x, y, width, height}, {0, 0, window.image->width, window.image->height});
   if (area.empty()) return;
@@ -235,7 +245,8 @@ void X11Backend::putImage(NativeWindow &window, int x, int y, int width, int hei
 
 void X11Backend::present(HWND top, int x, int y, int width, int height) {
   NativeWindow *window = find(top);
-  if (!window) return;
+  if (!window || !window->back) return;
+  window->painted = true;
   cairo_surface_flush(window->back);
   // An unmapped window shows its buffer when it is mapped, through Expose.
   if (window->mapped) putImage(*window, x, y, width, height);

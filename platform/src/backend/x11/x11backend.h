@@ -57,8 +57,9 @@ struct NativeWindow {
   Window xid = None;
   Window parent = None;  // the root, or a window manager's frame after reparenting
   XIC ic = nullptr;
-  cairo_surface_t *back = nullptr;
+  cairo_surface_t *back = nullptr;  // while the window is shown: hidden windows have none
   XImage *image = nullptr;
+  bool painted = false;          // the core has drawn the buffer since it was made
   PixelRect wanted;              // where the core put the window, in root pixels
   int placementChecks = 0;       // re-assertions of `wanted` still allowed
   unsigned long moveSerial = 0;  // request number of the latest move or resize we asked for

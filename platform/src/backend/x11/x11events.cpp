@@ -125,9 +125,10 @@ void X11Backend::dispatchEvents(EventSink &sink) {
 }
 
 void X11Backend::onExpose(const XExposeEvent &event) {
-  if (NativeWindow *window = findX(event.window)) {
-    putImage(*window, event.x, event.y, event.width, event.height);
-  }
+  // A buffer made for a window just shown is answered once the core has drawn it (its first
+  // present follows at once).
+  NativeWindow *window = findX(event.window);
+  if (window && window->painted) putImage(*window, event.x, event.y, event.width, event.height);
 }
 
 void X11Backend::onMap(const XMapEvent &event, EventSink &sink) {
@@ -170,7 +171,7 @@ void X11Backend::reconcilePosition(NativeWindow &window, const PixelRect &now, E
     XMoveResizeWindow(display_, window.xid, wanted.x, wanted.y, wanted.width, wanted.height);
     return;
   }
-  if (now.width != window.wanted.width || now.height != window.wanted.height) {
+  if (window.back && (now.width != window.wanted.width || now.height != window.wanted.height)) {
     allocateBackBuffer(window, now.width, now.height);
   }
   window.wanted = now;
