@@ -9,6 +9,10 @@ int main(int argc, char *argv[]) {
   // pango's font-sorting threads) allocate little and seldom, and a heap of its own for each
   // would keep its pages resident for the rest of the run.
   mallopt(M_ARENA_MAX, 1);
+  // Large blocks (the buffers of dialogs and menus, decoded pictures) get mappings of their
+  // own, which go back to the system when they are freed: left to itself, malloc raises this
+  // threshold to the size of each such block freed, and the next ones stay in the heap.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   blockEndSignals();
   return runTamzel(argc, argv);
 }

@@ -272,7 +272,7 @@ std::pair<int, int> itemCentre(const Placed &window, double x, double y, double 
 
 // Opens and closes the clock's windows as a user does, ten times each; false when one did not
 // open or close.
-bool openAndClose(Client &clock, std::string *failed) {
+bool openAndClose(Client &clock, pid_t pid, std::string *failed) {
   e2e::VirtualDisplay &display = *clock.display;
   Display *c = display.connection();
   const Window clockWindow = windowNamed(c, DefaultRootWindow(c), "Tamzel");
@@ -348,6 +348,9 @@ bool openAndClose(Client &clock, std::string *failed) {
         return false;
       }
     }
+    const Memory after = memoryOf(pid);
+    std::printf("  after the %-12s %8ld kB resident, %6ld kB private dirty\n", round.name,
+                after.rssKb, after.privateDirtyKb);
   }
   return true;
 }
@@ -414,7 +417,9 @@ bool measureRun(const Options &options, Client &clock, Client &xclock, Run &run)
   run.xclock.memory = memoryOf(theirs->process->pid());
   theirs->process->stop();
   if (options.openClose) {
-    if (!openAndClose(clock, &run.failure)) return false;
+    std::printf("open-close check, from %ld kB resident, %ld kB private dirty:\n",
+                run.clock.memory.rssKb, run.clock.memory.privateDirtyKb);
+    if (!openAndClose(clock, ours->process->pid(), &run.failure)) return false;
     std::this_thread::sleep_for(std::chrono::seconds(5));  // the helper windows' timers
     run.afterOpenClose = memoryOf(ours->process->pid());
     run.openCloseDone = true;

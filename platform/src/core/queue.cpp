@@ -13,12 +13,12 @@
 #include "core/errors.h"
 #include "core/input.h"
 #include "core/paint.h"
+#include "core/rest.h"
 #include "core/session.h"
 #include "core/timerwake.h"
 #include "core/window.h"
 #include "core/windowdump.h"
 #include "pm/testing.h"
-#include "services/sqlitelibrary.h"
 
 namespace pm {
 namespace {
@@ -282,8 +282,7 @@ bool nextMessage(QMSG *out, HWND filter, ULONG first, ULONG last, bool remove, b
         continue;
       }
     }
-    // What rests while the loop waits goes (the profiles' SQLite).
-    releaseSqliteAtRest();
+    releaseAtRest();
     struct pollfd fds[3];
     int count = 0;
     fds[count++] = {q->wakeFd, POLLIN, 0};

@@ -14,6 +14,7 @@
 #include "core/paint.h"
 #include "core/placement.h"
 #include "core/queue.h"
+#include "core/rest.h"
 #include "core/session.h"
 #include "core/window.h"
 #include "gpi/fieldimage.h"
@@ -161,7 +162,23 @@ void destroyTree(const WindowPtr &w) {
     if (WindowPtr parent = findWindow(w->parent)) unlinkChild(*parent, w->handle);
     windowTable().remove(w->handle);
   }
-  if (w->native) backend().destroyWindow(w->handle);
+  if (w->native) {
+    backend().destroyWindow(w->handle);
+    noteTopLevelGone();
+  }
+}
+
+// A hidden window keeps none of its laid-out lines: a menu of sixty zones or a helper window
+// waiting to be shown again lays them out again when it is.
+void forgetLinesOfTree(const Window &w) {
+  forgetShapedText(w.handle);
+  std::vector<HWND> children;
+  {
+    std::lock_guard<std::recursive_mutex> lock(treeLock());
+    children = w.children;
+  }
+  for (HWND child : children)
+    if (WindowPtr c = findWindow(child)) forgetLinesOfTree(*c);
 }
 
 }  // namespace
@@ -718,7 +735,11 @@ PMAPI BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LON
   if ((fl & SWP_HIDE) && !(fl & SWP_SHOW) && (w->style & WS_VISIBLE)) {
     if (!w->native) invalidateWindowArea(*w);
     w->style &= ~WS_VISIBLE;
-    if (w->native) backend().showWindow(hwnd, false);
+    if (w->native) {
+      backend().showWindow(hwnd, false);
+      forgetLinesOfTree(*w);
+      noteTopLevelGone();
+    }
     forgetWindowInput(hwnd);
     callWindowProc(w, WM_SHOW, MPFROMLONG(FALSE), MPVOID);
   }
