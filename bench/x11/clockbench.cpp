@@ -10,7 +10,8 @@
 //   xclock's, and memory back within 5 % after the open-close check.
 //
 //   clockbench [--runs N] [--settle S] [--seconds S] [--starts N] [--cores A,B]
-//              [--beep-off] [--no-openclose] [--program PATH] [--callgrind FILE]
+//              [--beep-off] [--no-openclose] [--breakdown] [--program PATH]
+//              [--callgrind FILE]
 //
 // The clock (build/bin/tamzel beside this bench by default) runs in a private folder with the
 // default data files and a settled profile: a returning user's, with the hourly beep on
@@ -18,7 +19,8 @@
 // stored).  xclock runs as `xclock -digital -update 1`.  Start-up is measured without a window
 // manager (the client's own map); the steady state and the open-close check run with openbox
 // on each display, as on a desktop.  --callgrind FILE runs the idle clock under callgrind
-// instead, for the instructions of its tick.  The exit status is 0 when every run met every
+// instead, for the instructions of its tick.  --breakdown prints the clock's memory by mapping,
+// idle and after the open-close check.  The exit status is 0 when every run met every
 // aim.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -35,9 +37,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +67,7 @@ struct Options {
   int starts = 5;
   bool openClose = true;
   bool hourlyBeep = true;
+  bool breakdown = false;  // where the clock's memory goes, by mapping
   std::vector<int> cores;  // one for the clock, one for xclock
   std::string program;
   std::string callgrindOut;  // profile the idle clock instead of the runs
@@ -113,6 +118,40 @@ Memory memoryOf(pid_t pid) {
     if (line.rfind("Private_Dirty:", 0) == 0) m.privateDirtyKb = std::stol(line.substr(14));
   }
   return m;
+}
+
+// The resident and private dirty memory of each mapping, summed by what it maps (a library's
+// basename, [heap], [stack], anonymous), the largest first: where the idle clock's memory goes.
+void printBreakdown(pid_t pid, const char *title) {
+  struct Share {
+    long rssKb = 0, privateDirtyKb = 0;
+  };
+  std::map<std::string, Share> shares;
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  std::string line, name = "anonymous";
+  while (std::getline(smaps, line)) {
+    if (line.empty()) continue;
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos || line.find(' ') < colon) {  // a mapping's own line
+      std::istringstream fields(line);
+      std::string range, perms, offset, device, inode, path;
+      fields >> range >> perms >> offset >> device >> inode;
+      std::getline(fields >> std::ws, path);
+      name = path.empty() ? "anonymous" : fs::path(path).filename().string();
+      if (path.rfind("[stack", 0) == 0) name = "[stack]";
+      continue;
+    }
+    if (line.rfind("Rss:", 0) == 0) shares[name].rssKb += std::stol(line.substr(4));
+    if (line.rfind("Private_Dirty:", 0) == 0)
+      shares[name].privateDirtyKb += std::stol(line.substr(14));
+  }
+  std::vector<std::pair<std::string, Share>> sorted(shares.begin(), shares.end());
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto &a, const auto &b) { return a.second.rssKb > b.second.rssKb; });
+  std::printf("%s: resident and private dirty kB by mapping\n", title);
+  for (const auto &[mapped, share] : sorted)
+    if (share.rssKb > 0)
+      std::printf("  %8ld %8ld  %s\n", share.rssKb, share.privateDirtyKb, mapped.c_str());
 }
 
 std::string loadAverage() {
@@ -414,6 +453,7 @@ bool measureRun(const Options &options, Client &clock, Client &xclock, Run &run)
   run.xclock.cpuMsPerMinute = (theirs1.cpuMs - theirs0.cpuMs) * perMinute;
   run.xclock.wakeupsPerMinute = static_cast<double>(theirs1.wakeups - theirs0.wakeups) * perMinute;
   run.clock.memory = memoryOf(ours->process->pid());
+  if (options.breakdown) printBreakdown(ours->process->pid(), "the idle clock");
   run.xclock.memory = memoryOf(theirs->process->pid());
   theirs->process->stop();
   if (options.openClose) {
@@ -422,6 +462,7 @@ bool measureRun(const Options &options, Client &clock, Client &xclock, Run &run)
     if (!openAndClose(clock, ours->process->pid(), &run.failure)) return false;
     std::this_thread::sleep_for(std::chrono::seconds(5));  // the helper windows' timers
     run.afterOpenClose = memoryOf(ours->process->pid());
+    if (options.breakdown) printBreakdown(ours->process->pid(), "after the open-close check");
     run.openCloseDone = true;
   }
   if (!ours->process->running()) {
@@ -559,15 +600,17 @@ int main(int argc, char **argv) {
       options.callgrindOut = fs::absolute(argv[++i]).string();
     } else if (arg == "--beep-off") {
       options.hourlyBeep = false;
+    } else if (arg == "--breakdown") {
+      options.breakdown = true;
     } else if (arg == "--no-openclose") {
       options.openClose = false;
     } else if (arg == "--program" && hasValue) {
       options.program = fs::absolute(argv[++i]).string();
     } else {
-      std::fprintf(
-          stderr,
-          "usage: clockbench [--runs N] [--settle S] [--seconds S] [--starts N] "
-          "[--cores A,B] [--beep-off] [--no-openclose] [--program PATH] [--callgrind FILE]\n");
+      std::fprintf(stderr,
+                   "usage: clockbench [--runs N] [--settle S] [--seconds S] [--starts N] "
+                   "[--cores A,B] [--beep-off] [--no-openclose] [--breakdown] [--program PATH] "
+                   "[--callgrind FILE]\n");
       return 2;
     }
   }
