@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_pkgs=(build-essential cmake ninja-build pkg-config
-  libx11-dev libxfixes-dev libcairo2-dev libpixman-1-dev libpango1.0-dev libsqlite3-dev
+  libx11-dev libxfixes-dev libcairo2-dev libpango1.0-dev libsqlite3-dev
   libasound2-dev libsndfile1-dev libregina3-dev regina-rexx libhowardhinnant-date-dev
   fonts-liberation fonts-dejavu-core locales tzdata)
 run_pkgs=(xvfb x11-apps netpbm)

@@ -1,7 +1,5 @@
 #include "gpi/fieldimage.h"
 
-#include <pixman.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -174,37 +172,72 @@ const FieldImage::Glyphs *FieldImage::glyphsOf(const std::string &display,
   return &glyphs_.front();
 }
 
+namespace {
+
+constexpr uint32_t kRedBlue = 0x00FF00FF;
+
+// Each channel of a four-channel pixel times m / 255, rounded as pixman rounds it, two
+// channels at a time.
+inline uint32_t scalePixel(uint32_t pixel, uint32_t m) {
+  uint32_t rb = (pixel & kRedBlue) * m + 0x00800080;
+  rb = ((rb + ((rb >> 8) & kRedBlue)) >> 8) & kRedBlue;
+  uint32_t ag = ((pixel >> 8) & kRedBlue) * m + 0x00800080;
+  ag = (ag + ((ag >> 8) & kRedBlue)) & ~kRedBlue;
+  return rb | ag;
+}
+
+// Two pairs of channels added, each sum saturated.
+inline uint32_t addSaturated(uint32_t x, uint32_t y) {
+  uint32_t t = x + y;
+  t |= 0x01000100 - ((t >> 8) & kRedBlue);
+  return t & kRedBlue;
+}
+
+// src OVER dst, premultiplied.
+inline uint32_t over(uint32_t src, uint32_t dst) {
+  const uint32_t scaled = scalePixel(dst, 0xFF - (src >> 24));
+  return addSaturated(scaled & kRedBlue, src & kRedBlue) |
+         addSaturated((scaled >> 8) & kRedBlue, (src >> 8) & kRedBlue) << 8;
+}
+
+}  // namespace
+
+// The glyphs' coverage goes over the pixels as cairo has pixman composite a solid colour
+// through a mask (OVER, premultiplied, a channel times a coverage rounded as pixman does), but
+// without pixman's images and its search for a path: a tick draws one small line.  The image is
+// kept only when this gives exactly the pixels the repaint drew, so any difference would keep
+// the usual path, never show other pixels.
 void FieldImage::compose(uint32_t *pixels, int stride, const Glyphs &glyphs, LONG x,
                          LONG baseline) const {
   const GlyphImage &image = glyphs.image;
   if (image.coverage.empty()) return;
   const int width = static_cast<int>(area_.xRight - area_.xLeft);
   const int height = static_cast<int>(area_.yTop - area_.yBottom);
-  const pixman_format_code_t format = cairo_image_surface_get_format(buffer_) == CAIRO_FORMAT_RGB24
-                                          ? PIXMAN_x8r8g8b8
-                                          : PIXMAN_a8r8g8b8;
-  pixman_image_t *target = pixman_image_create_bits(format, width, height, pixels, stride);
-  pixman_image_t *mask = pixman_image_create_bits(
-      PIXMAN_a8, image.width, image.height,
-      reinterpret_cast<uint32_t *>(const_cast<unsigned char *>(image.coverage.data())),
-      image.stride);
-  // The colour as cairo hands a source of this colour and opacity to pixman: premultiplied,
-  // 16 bits a channel.
-  auto channel = [&](int shift) {
-    return static_cast<uint16_t>(((line_.rgb >> shift) & 0xFF) / 255.0 * line_.alpha * 65535.0 +
-                                 0.5);
+  // The colour as cairo hands a source of this colour and opacity to pixman (premultiplied,
+  // 16 bits a channel), which takes the upper 8 bits of each.
+  auto channel = [&](uint32_t value) {
+    return static_cast<uint32_t>(value / 255.0 * line_.alpha * 65535.0 + 0.5) >> 8;
   };
-  const pixman_color_t colour{channel(16), channel(8), channel(0),
-                              static_cast<uint16_t>(line_.alpha * 65535.0 + 0.5)};
-  pixman_image_t *source = pixman_image_create_solid_fill(&colour);
-  // The line's start and baseline in the area's pixels (y downwards), and the mask's place.
+  const uint32_t source = channel(255) << 24 | channel((line_.rgb >> 16) & 0xFF) << 16 |
+                          channel((line_.rgb >> 8) & 0xFF) << 8 | channel(line_.rgb & 0xFF);
+  if (source == 0) return;
+  // The mask's place in the area's pixels (y downwards), cut to the area.
   const int maskX = static_cast<int>(x - area_.xLeft) + image.left;
   const int maskY = static_cast<int>(area_.yTop - baseline) + image.top;
-  pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target, 0, 0, 0, 0, maskX, maskY,
-                           image.width, image.height);
-  pixman_image_unref(source);
-  pixman_image_unref(mask);
-  pixman_image_unref(target);
+  const int fromX = std::max(0, -maskX), toX = std::min(image.width, width - maskX);
+  const int fromY = std::max(0, -maskY), toY = std::min(image.height, height - maskY);
+  for (int row = fromY; row < toY; ++row) {
+    const unsigned char *mask = image.coverage.data() + static_cast<ptrdiff_t>(row) * image.stride;
+    auto *line = reinterpret_cast<uint32_t *>(reinterpret_cast<unsigned char *>(pixels) +
+                                              static_cast<ptrdiff_t>(row + maskY) * stride) +
+                 maskX;
+    for (int col = fromX; col < toX; ++col) {
+      const uint32_t m = mask[col];
+      if (m == 0) continue;
+      const uint32_t src = m == 0xFF ? source : scalePixel(source, m);
+      line[col] = src >> 24 == 0xFF ? src : over(src, line[col]);
+    }
+  }
 }
 
 void FieldImage::copyArea(const uint32_t *from, int fromStride, uint32_t *to, int toStride) const {
