@@ -5,14 +5,17 @@
 #include <ctime>
 
 int64_t utcSecondsOf(const DATETIME &local) {
-  struct tm when {};
-  when.tm_year = local.year - 1900;
-  when.tm_mon = local.month - 1;
-  when.tm_mday = local.day;
-  when.tm_hour = local.hours;
-  when.tm_min = local.minutes;
-  when.tm_sec = local.seconds;
-  return static_cast<int64_t>(timegm(&when)) + int64_t{local.timezone} * 60;
+  // Days since 1970-01-01 of the proleptic Gregorian calendar (timegm's, without its
+  // normalisation, which a clock's fields never need), from years that start in March.
+  const int64_t year = int64_t{local.year} - (local.month <= 2 ? 1 : 0);
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t yearOfEra = year - era * 400;
+  const int64_t month = local.month > 2 ? local.month - 3 : local.month + 9;
+  const int64_t dayOfYear = (153 * month + 2) / 5 + local.day - 1;
+  const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const int64_t days = era * 146097 + dayOfEra - 719468;
+  return days * 86400 + int64_t{local.hours} * 3600 + int64_t{local.minutes} * 60 + local.seconds +
+         int64_t{local.timezone} * 60;
 }
 
 int32_t systemZoneAt(int64_t utcSeconds, char *abbrev, size_t size) {

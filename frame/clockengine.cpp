@@ -120,14 +120,16 @@ void tick(HWND engine, ClockFaceData &face) {
   const bool changed = offsetChanged(face, now);
   if (changed) takeOffsetsInForce(face, now);
   ZoneTime zone = zoneTimeOf(face.zoneOffset, now.hours, now.minutes);
-  HWND clock = WinQueryWindow(engine, QW_PARENT);
   int32_t day = now.day + zone.dayChange;
   char text[kFieldTextMax];
-  if (day != face.lastDay) {
+  const bool newDay = day != face.lastDay;
+  const bool newMinute = zone.hour != face.lastHour || zone.minute != face.lastMinute;
+  const HWND clock =
+      newDay || newMinute || changed ? WinQueryWindow(engine, QW_PARENT) : NULLHANDLE;
+  if (newDay) {
     formatDateButton(text, sizeof text, now, zone.dayChange);
     setFieldText(WinWindowFromID(clock, IDC_CLOCK_DATEBUTTON), text);
   }
-  const bool newMinute = zone.hour != face.lastHour || zone.minute != face.lastMinute;
   if (newMinute || changed) {
     formatTime(text, sizeof text, national, zone.hour, zone.minute);
     setFieldText(WinWindowFromID(clock, IDC_CLOCK_TIME), text);
@@ -139,7 +141,8 @@ void tick(HWND engine, ClockFaceData &face) {
     if (fullHour && settings.beepHourly) PmStartBeep(kHourlyBeepHz, kHourlyBeepMs);
   }
   formatSecondsField(text, sizeof text, national, tableZone, zone.hour, now.seconds);
-  setFieldText(engine, text);
+  // The seconds differ at nearly every tick, and the static ignores its own text given again.
+  WinSetWindowText(engine, text);
   face.lastHour = static_cast<uint8_t>(zone.hour);
   face.lastMinute = static_cast<uint8_t>(zone.minute);
   face.lastDay = day;

@@ -101,6 +101,12 @@ char *formatSecondsField(char *out, size_t size, const NationalSettings &nationa
   if (size == 0) return out;
   if (tableZoneShown && national.iTime == 0) {
     snprintf(out, size, "%s", noonText(national, zoneHour));
+  } else if (size >= 4 && seconds >= 0 && seconds <= 99) {
+    // Every second: the two digits without a format.
+    out[0] = ':';
+    out[1] = static_cast<char>('0' + seconds / 10);
+    out[2] = static_cast<char>('0' + seconds % 10);
+    out[3] = '\0';
   } else {
     snprintf(out, size, ":%02d", seconds);
   }

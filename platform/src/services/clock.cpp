@@ -10,6 +10,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -27,6 +28,9 @@ int64_t readSystemClockMs(clockid_t id) {
 
 struct ClockState {
   std::mutex mutex;
+  // Set for good once virtual time was entered: until then the clocks are the system's, without
+  // offsets, and read without the mutex (a program's display thread reads them at every turn).
+  std::atomic<bool> everVirtual{false};
   bool isVirtual = false;
   int64_t virtualWallMs = 0;
   int64_t virtualMonotonicMs = 0;
@@ -50,6 +54,7 @@ struct ClockState {
     virtualWallMs = readSystemClockMs(CLOCK_REALTIME);
     virtualMonotonicMs = systemMonotonicMs();
     virtualBootMs = systemBootMs();
+    everVirtual.store(true);
     isVirtual = true;
   }
 };
@@ -74,24 +79,28 @@ void notifyListeners() {
 
 int64_t clockMonotonicMs() {
   ClockState &clock = state();
+  if (!clock.everVirtual.load()) return readSystemClockMs(CLOCK_MONOTONIC);
   std::lock_guard lock(clock.mutex);
   return clock.isVirtual ? clock.virtualMonotonicMs : clock.systemMonotonicMs();
 }
 
 int64_t clockBootMs() {
   ClockState &clock = state();
+  if (!clock.everVirtual.load()) return readSystemClockMs(CLOCK_BOOTTIME);
   std::lock_guard lock(clock.mutex);
   return clock.isVirtual ? clock.virtualBootMs : clock.systemBootMs();
 }
 
 int64_t clockWallMs() {
   ClockState &clock = state();
+  if (!clock.everVirtual.load()) return readSystemClockMs(CLOCK_REALTIME);
   std::lock_guard lock(clock.mutex);
   return clock.isVirtual ? clock.virtualWallMs : readSystemClockMs(CLOCK_REALTIME);
 }
 
 bool clockIsVirtual() {
   ClockState &clock = state();
+  if (!clock.everVirtual.load()) return false;
   std::lock_guard lock(clock.mutex);
   return clock.isVirtual;
 }
