@@ -82,7 +82,10 @@ MRESULT explanationProc(HWND window, ULONG message, MPARAM mp1, MPARAM mp2) {
       if (data->ownerWord > kNothingToShow) {
         --data->ownerWord;
       } else {
+        // Hidden with nothing to show, the window waits without ticks: showing it starts them
+        // again.
         hide(window);
+        WinStopTimer(WinQueryAnchorBlock(window), window, ID_HELPER_TIMER);
       }
       return MRFROMLONG(0);
     case UM_HELPERTEXT: {

@@ -331,6 +331,9 @@ TEST_F(ClockTest, TheStartupTextShowsForFiveTicks) {
   PmProcessPending(hab_);
   EXPECT_TRUE(WinIsWindowVisible(startupHelper_));
   EXPECT_EQ(textOf(WinWindowFromID(startupHelper_, IDC_HELPER_TEXT)), kText);
+  // The window that hid waited without ticks; shown again, it ticks and hides again.
+  advance(5000);
+  EXPECT_FALSE(WinIsWindowVisible(startupHelper_));
 }
 
 // A desktop clock is on every workspace, and so are its helper windows beside it; the clock
