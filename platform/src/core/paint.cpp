@@ -172,30 +172,30 @@ void invalidateWindowArea(const Window &w) { invalidateWindowRect(w, RECTL{0, 0,
 
 bool drawTextDirectly(Window &w) {
   FieldImage *field = w.field.get();
-  if (!field || !field->valid() || t_painting || w.queue != currentQueue()) return false;
-  // Shown and drawn now: the window and every ancestor visible, with updating on.
-  HWND topHandle = 0;
+  if (!field || !field->valid() || t_painting || w.parent == HWND_DESKTOP ||
+      w.queue != currentQueue())
+    return false;
+  // Shown and drawn now: the window and every ancestor visible, with updating on; one walk up
+  // finds the top-level window and the field's place in it.
+  WindowPtr top;
+  RECTL place{0, 0, w.cx, w.cy};
   {
     std::lock_guard<std::recursive_mutex> lock(treeLock());
-    WindowPtr hold;
     for (const Window *cur = &w;;) {
       if (!(cur->style & WS_VISIBLE) || !cur->updateEnabled || cur->destroying) return false;
-      if (cur->parent == HWND_DESKTOP) {
-        topHandle = cur->handle;
-        break;
-      }
-      hold = findWindow(cur->parent);
-      if (!hold || isRoot(hold->handle)) return false;
-      cur = hold.get();
+      if (cur->parent == HWND_DESKTOP) break;
+      place = RECTL{place.xLeft + cur->x, place.yBottom + cur->y, place.xRight + cur->x,
+                    place.yTop + cur->y};
+      top = findWindow(cur->parent);
+      if (!top || isRoot(top->handle)) return false;
+      cur = top.get();
     }
   }
-  WindowPtr top = findWindow(topHandle);
-  if (!top || !top->native || topHandle == w.handle) return false;
-  if (!field->fits(backend().backBuffer(topHandle), top->cy, rectInTopLevel(w), w.style))
+  if (!top->native || !field->fits(backend().backBuffer(top->handle), top->cy, place, w.style))
     return false;
   RECTL changed{};
   if (!field->show(w.handle, w.text, &changed)) return false;
-  backend().present(topHandle, static_cast<int>(changed.xLeft), static_cast<int>(changed.yBottom),
+  backend().present(top->handle, static_cast<int>(changed.xLeft), static_cast<int>(changed.yBottom),
                     static_cast<int>(changed.xRight - changed.xLeft),
                     static_cast<int>(changed.yTop - changed.yBottom));
   return true;
