@@ -24,9 +24,11 @@ namespace pm {
 namespace {
 
 thread_local std::shared_ptr<Queue> t_queue;
-std::mutex g_queuesMutex;
-std::weak_ptr<Queue> g_mainQueue;
-std::vector<std::weak_ptr<Queue>> g_queues;
+// Never destroyed: a thread of the layer's own (a tone's, which hands the bell to the display
+// thread) may look for the display thread while the process exits.
+std::mutex &g_queuesMutex = *new std::mutex;
+std::weak_ptr<Queue> &g_mainQueue = *new std::weak_ptr<Queue>;
+std::vector<std::weak_ptr<Queue>> &g_queues = *new std::vector<std::weak_ptr<Queue>>;
 std::atomic<uint64_t> g_idleWakeups{0};
 std::atomic<PFNPMDISPATCHHOOK> g_dispatchHook{nullptr};
 
