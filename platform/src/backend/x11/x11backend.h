@@ -69,6 +69,7 @@ struct NativeWindow {
   bool decorated = false;
   ULONG hints = 0;                // PMWH_* of the core
   std::vector<Atom> statesAsked;  // the _NET_WM_STATE atoms last asked for while mapped
+  std::vector<Atom> statesAtMap;  // those the property held when the window was mapped
   bool extentsKnown = false;      // the manager has said what frame it gives the window
   bool extentsRequested = false;  // asked for, and not yet waited for
   FrameExtents extents;
@@ -176,6 +177,8 @@ class X11Backend final : public Backend {
   void onMotion(XMotionEvent event, EventSink &sink);
   void onCrossing(const XCrossingEvent &event, EventSink &sink);
   void onKey(XKeyEvent &event, EventSink &sink);
+  void openInputMethod(Window focused);
+  void createInputContext(NativeWindow &window);
   void onFocus(const XFocusChangeEvent &event, EventSink &sink);
   void onClientMessage(const XClientMessageEvent &event, EventSink &sink);
   void onDestroy(const XDestroyWindowEvent &event, EventSink &sink);
@@ -205,6 +208,7 @@ class X11Backend final : public Backend {
   std::unique_ptr<Clipboard> clipboard_;
   GC gc_ = nullptr;
   XIM im_ = nullptr;
+  bool inputMethodTried_ = false;  // opened with the first key, or found missing then
   int pollFd_ = -1;
   int wakeFd_ = -1;
   std::unordered_map<HWND, std::unique_ptr<NativeWindow>> windows_;
