@@ -13,15 +13,6 @@
 
 namespace pm {
 namespace x11 {
-namespace {
-
-// What every top-level window hears of (an input context may add the events it filters).
-constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | VisibilityChangeMask |
-                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                               EnterWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                               PropertyChangeMask;
-
-}  // namespace
 
 PixelRect X11Backend::toRoot(const RECTL &rect) const {
   const int width = std::clamp<LONG>(rect.xRight - rect.xLeft, 1, kMaxWindowSide);
@@ -81,33 +72,6 @@ void X11Backend::releaseBackBuffer(NativeWindow &window) {
   window.back = nullptr;
 }
 
-// The input method opens with the first key pressed, for every window then known: an idle
-// clock, which is typed at seldom, does not carry it (its compose table is 55 kB of heap in a
-// UTF-8 locale).  The key that opened it goes through it too, so a first key that starts a
-// composition (Multi_key) counts.
-void X11Backend::openInputMethod(Window focused) {
-  inputMethodTried_ = true;
-  if (XSupportsLocale()) XSetLocaleModifiers("");
-  im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
-  if (!im_) return;
-  // An input method server that goes away takes its contexts with it; keys then go through
-  // XLookupString.
-  XIMCallback destroyed{reinterpret_cast<XPointer>(this), &X11Backend::onInputMethodGone};
-  XSetIMValues(im_, XNDestroyCallback, &destroyed, nullptr);
-  for (auto &[hwnd, window] : windows_) {
-    createInputContext(*window);
-    if (window->ic && window->xid == focused) XSetICFocus(window->ic);
-  }
-}
-
-void X11Backend::createInputContext(NativeWindow &window) {
-  window.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                        window.xid, XNFocusWindow, window.xid, nullptr);
-  long filterMask = 0;
-  if (window.ic && !XGetICValues(window.ic, XNFilterEvents, &filterMask, nullptr))
-    XSelectInput(display_, window.xid, kWindowEvents | filterMask);
-}
-
 void X11Backend::createWindow(const NativeWindowDesc &desc) {
   if (find(desc.hwnd)) destroyWindow(desc.hwnd);
   auto owned = std::make_unique<NativeWindow>();
@@ -123,7 +87,10 @@ void X11Backend::createWindow(const NativeWindowDesc &desc) {
   attributes.colormap = colormap_;
   attributes.background_pixmap = None;  // no clearing before Expose: the buffer repaints
   attributes.bit_gravity = NorthWestGravity;
-  attributes.event_mask = kWindowEvents;
+  attributes.event_mask = ExposureMask | StructureNotifyMask | VisibilityChangeMask |
+                          ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          EnterWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                          PropertyChangeMask;
   if (desc.kind == NativeKind::Popup) {
     attributes.override_redirect = True;
     attributes.save_under = True;
@@ -133,7 +100,14 @@ void X11Backend::createWindow(const NativeWindowDesc &desc) {
       XCreateWindow(display_, root_, window.wanted.x, window.wanted.y, window.wanted.width,
                     window.wanted.height, 0, depth_, InputOutput, visual_, mask, &attributes);
 
-  if (im_) createInputContext(window);
+  if (im_) {
+    window.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                          window.xid, XNFocusWindow, window.xid, nullptr);
+    long filterMask = 0;
+    if (window.ic && !XGetICValues(window.ic, XNFilterEvents, &filterMask, nullptr)) {
+      XSelectInput(display_, window.xid, attributes.event_mask | filterMask);
+    }
+  }
 
   setWindowManagerHints(window, desc);
 

@@ -177,8 +177,6 @@ class X11Backend final : public Backend {
   void onMotion(XMotionEvent event, EventSink &sink);
   void onCrossing(const XCrossingEvent &event, EventSink &sink);
   void onKey(XKeyEvent &event, EventSink &sink);
-  void openInputMethod(Window focused);
-  void createInputContext(NativeWindow &window);
   void onFocus(const XFocusChangeEvent &event, EventSink &sink);
   void onClientMessage(const XClientMessageEvent &event, EventSink &sink);
   void onDestroy(const XDestroyWindowEvent &event, EventSink &sink);
@@ -208,7 +206,6 @@ class X11Backend final : public Backend {
   std::unique_ptr<Clipboard> clipboard_;
   GC gc_ = nullptr;
   XIM im_ = nullptr;
-  bool inputMethodTried_ = false;  // opened with the first key, or found missing then
   int pollFd_ = -1;
   int wakeFd_ = -1;
   std::unordered_map<HWND, std::unique_ptr<NativeWindow>> windows_;

@@ -49,7 +49,6 @@ void X11Backend::dispatchEvents(EventSink &sink) {
     // sent are dropped unseen.  The input method's own key events, which carry composed text
     // with keycode 0, are not sent; nor is input synthesised through XTEST.
     if (isInput(event.type) && event.xany.send_event) continue;
-    if (event.type == KeyPress && !inputMethodTried_) openInputMethod(event.xkey.window);
     if (XFilterEvent(&event, None)) continue;
     if (fixesEventBase_ >= 0 && event.type == fixesEventBase_ + XFixesSelectionNotify) {
       onSelectionOwner(event);
