@@ -79,7 +79,8 @@ constexpr const char *kUsageLines[] = {
 // Copies a text into a fixed field, cut to fit.
 template <size_t N>
 void copyToField(char (&field)[N], const char *text) {
-  size_t length = strnlen(text, N - 1);
+  size_t length = 0;
+  while (length + 1 < N && text[length] != '\0') ++length;
   memcpy(field, text, length);
   field[length] = '\0';
 }

@@ -113,6 +113,7 @@ void drawTextBlock(HWND hwnd, HPS hps, const std::string &text, const RECTL &r, 
     WinDrawText(hps, -1, text.c_str(), &copy, static_cast<LONG>(fg), static_cast<LONG>(bg), flags);
     return;
   }
+  if (text.empty()) return;  // no line, and no font loaded for it
   FONTMETRICS fm;
   GpiQueryFontMetrics(hps, sizeof fm, &fm);
   const LONG lineHeight = std::max<LONG>(1, fm.lMaxBaselineExt);

@@ -259,6 +259,16 @@ PMAPI LONG WinDrawText(HPS hps, LONG cchText, PCSZ lpchText, PRECTL prcl, LONG c
   if (flCmd & DT_WORDBREAK) used = wordBreak(ps->font, raw, rect.xRight - rect.xLeft, mnemonic);
   TextLine line = prepareLine(raw.substr(0, used), mnemonic);
   if (flCmd & DT_WORDBREAK) used = skipBreak(raw, used);
+  if (line.display.empty() && !(flCmd & DT_QUERYEXTENT) && !ps->field) {
+    // A line without characters draws no glyph, so no font is loaded for it: the face would
+    // stay mapped (the clock's zone label is empty until a zone is chosen).
+    if (flCmd & DT_ERASERECT) {
+      ps->rectangle(rect);
+      ps->setSource(resolveColor(*ps, clrBack, false));
+      cairo_fill(ps->cr);
+    }
+    return static_cast<LONG>(used);
+  }
   FontPixels px = fontPixels(ps->font);
   FontSpec font = ps->font;
   if (flCmd & DT_UNDERSCORE) font.underline = true;

@@ -164,6 +164,7 @@ void X11Backend::showWindow(HWND top, bool show) {
       setSizeHints(*window);
       // A manager forgets a withdrawn window's states and workspace: they are said anew.
       applyWindowState(*window);
+      window->statesAtMap = window->statesAsked;
       writeDesktopProperty(*window);
       window->placementChecks = kPlacementRetries;
       XMapWindow(display_, window->xid);

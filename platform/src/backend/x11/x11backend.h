@@ -69,6 +69,7 @@ struct NativeWindow {
   bool decorated = false;
   ULONG hints = 0;                // PMWH_* of the core
   std::vector<Atom> statesAsked;  // the _NET_WM_STATE atoms last asked for while mapped
+  std::vector<Atom> statesAtMap;  // those the property held when the window was mapped
   bool extentsKnown = false;      // the manager has said what frame it gives the window
   bool extentsRequested = false;  // asked for, and not yet waited for
   FrameExtents extents;

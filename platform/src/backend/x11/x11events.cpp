@@ -135,6 +135,13 @@ void X11Backend::onMap(const XMapEvent &event, EventSink &sink) {
   NativeWindow *window = findX(event.window);
   if (!window) return;
   window->mapped = true;
+  if (window->managed() && window->statesAsked != window->statesAtMap) {
+    // States asked for while the window was being mapped went into the property, which the
+    // manager may have read before they did (the clock's window list entry): they are asked
+    // for again, from what the property held at the map.
+    window->statesAsked = window->statesAtMap;
+    applyWindowState(*window);
+  }
   if (window->hwnd == focusWanted_)
     XSetInputFocus(display_, window->xid, RevertToParent, CurrentTime);
   if (window->managed()) reconcilePosition(*window, rootGeometry(window->xid), sink);
