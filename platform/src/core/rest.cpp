@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "core/queue.h"
+#include "gpi/font.h"
 #include "services/sqlitelibrary.h"
 
 namespace pm {
@@ -32,6 +34,7 @@ void releaseAtRest() {
   const Clock::duration since =
       Clock::now().time_since_epoch() - Clock::duration(g_goneAt.load(std::memory_order_relaxed));
   if (since < kRest || !g_trimWanted.exchange(false)) return;
+  if (onDisplayThread()) releaseFontsAtRest();
   malloc_trim(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,8 @@
 #include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#include "gpi/scaledfonts.h"
 
 namespace pm {
 namespace {
@@ -365,6 +368,13 @@ void forgetShapedText(HWND owner) {
     if (it->owner == owner) cache.drop(it);
     it = next;
   }
+}
+
+void releaseFontsAtRest() {
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  PangoFontMap *map = pango_cairo_font_map_get_default();
+  if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(map));
+  dropUnusedScaledFonts();
 }
 
 unsigned long textShapesMade() { return g_shapes.load(std::memory_order_relaxed); }
