@@ -2,7 +2,6 @@
 
 #include <glib.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <atomic>
@@ -372,8 +371,13 @@ void forgetShapedText(HWND owner) {
 
 void releaseFontsAtRest() {
   std::lock_guard<std::recursive_mutex> lock(pangoLock());
-  PangoFontMap *map = pango_cairo_font_map_get_default();
-  if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(map));
+  // The kept lines hold the font map through their layouts; without them the map goes, with
+  // every font, fontset and pattern it keeps, and the next line is laid out with a new one.
+  ShapeCache &cache = shapeCache();
+  cache.index.clear();
+  cache.perOwner.clear();
+  cache.lines.clear();
+  pango_cairo_font_map_set_default(nullptr);
   dropUnusedScaledFonts();
 }
 
