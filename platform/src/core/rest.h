@@ -1,8 +1,9 @@
 // What the program gives back while it rests.  A loop about to wait calls releaseAtRest: the
-// profiles' SQLite goes once they have rested (services/sqlitelibrary.h), and the heap gives
-// its free pages back to the system once windows that went (destroyed or hidden: dialogs,
-// menus, helper windows) have left it a while in peace, so that what they allocated does not
-// stay resident between them.
+// profiles' SQLite goes once they have rested (services/sqlitelibrary.h), and once windows that
+// went (destroyed or hidden: dialogs, menus, helper windows) have left it a while in peace, the
+// fonts only they used go (pango's fonts and fontsets, cairo's unused scaled fonts with their
+// glyphs, FreeType faces and font files; gpi/font.h) and the heap gives its free pages back to
+// the system, so that what they allocated does not stay resident between them.
 #pragma once
 
 namespace pm {

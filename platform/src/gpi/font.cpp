@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gpi/scaledfonts.h"
+
 namespace pm {
 namespace {
 
@@ -365,6 +367,18 @@ void forgetShapedText(HWND owner) {
     if (it->owner == owner) cache.drop(it);
     it = next;
   }
+}
+
+void releaseFontsAtRest() {
+  std::lock_guard<std::recursive_mutex> lock(pangoLock());
+  // The kept lines hold the font map through their layouts; without them the map goes, with
+  // every font, fontset and pattern it keeps, and the next line is laid out with a new one.
+  ShapeCache &cache = shapeCache();
+  cache.index.clear();
+  cache.perOwner.clear();
+  cache.lines.clear();
+  pango_cairo_font_map_set_default(nullptr);
+  dropUnusedScaledFonts();
 }
 
 unsigned long textShapesMade() { return g_shapes.load(std::memory_order_relaxed); }
