@@ -49,6 +49,7 @@
 #include "harness/display.h"
 #include "harness/process.h"
 #include "pm/profile.h"
+#include "processfigures.h"
 
 namespace {
 
@@ -85,39 +86,9 @@ struct Figures {
   Memory memory;
 };
 
-struct Sample {
-  double cpuMs = 0;
-  long wakeups = 0;
-};
-
-// CPU time from the scheduler's own accounting (nanoseconds, /proc/PID/task/*/schedstat) and
-// wake-ups as the voluntary context switches of all threads.
-Sample sample(pid_t pid) {
-  Sample s;
-  const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  std::error_code error;
-  for (const auto &task : fs::directory_iterator(tasks, error)) {
-    std::ifstream schedstat(task.path() / "schedstat");
-    long long runNs = 0;
-    if (schedstat >> runNs) s.cpuMs += runNs / 1e6;
-    std::ifstream status(task.path() / "status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) s.wakeups += std::stol(line.substr(24));
-    }
-  }
-  return s;
-}
-
 Memory memoryOf(pid_t pid) {
-  Memory m;
-  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string line;
-  while (std::getline(rollup, line)) {
-    if (line.rfind("Rss:", 0) == 0) m.rssKb = std::stol(line.substr(4));
-    if (line.rfind("Private_Dirty:", 0) == 0) m.privateDirtyKb = std::stol(line.substr(14));
-  }
-  return m;
+  return {bench::procKb(pid, "smaps_rollup", "Rss:"),
+          bench::procKb(pid, "smaps_rollup", "Private_Dirty:")};
 }
 
 // The resident and private dirty memory of each mapping, summed by what it maps (a library's
@@ -444,9 +415,11 @@ bool measureRun(const Options &options, Client &clock, Client &xclock, Run &run)
     return false;
   }
   std::this_thread::sleep_for(std::chrono::seconds(options.settleSeconds));
-  const Sample ours0 = sample(ours->process->pid()), theirs0 = sample(theirs->process->pid());
+  const bench::ProcessSample ours0 = bench::sampleProcess(ours->process->pid()),
+                             theirs0 = bench::sampleProcess(theirs->process->pid());
   std::this_thread::sleep_for(std::chrono::seconds(options.seconds));
-  const Sample ours1 = sample(ours->process->pid()), theirs1 = sample(theirs->process->pid());
+  const bench::ProcessSample ours1 = bench::sampleProcess(ours->process->pid()),
+                             theirs1 = bench::sampleProcess(theirs->process->pid());
   const double perMinute = 60.0 / options.seconds;
   run.clock.cpuMsPerMinute = (ours1.cpuMs - ours0.cpuMs) * perMinute;
   run.clock.wakeupsPerMinute = static_cast<double>(ours1.wakeups - ours0.wakeups) * perMinute;

@@ -22,8 +22,13 @@
 
 #include "harness/display.h"
 #include "harness/process.h"
+#include "processfigures.h"
 
 namespace {
+
+using bench::ProcessSample;
+using bench::procKb;
+using bench::sampleProcess;
 
 using Clock = std::chrono::steady_clock;
 
@@ -34,40 +39,6 @@ struct Figures {
   long rssKb = 0;
   long privateDirtyKb = 0;  // the pages of its own that it wrote: heap, stacks, data
 };
-
-struct Sample {
-  double cpuMs = 0;
-  long wakeups = 0;
-};
-
-// CPU time from the scheduler's own accounting (nanoseconds, /proc/PID/task/*/schedstat): the
-// clock ticks of /proc/PID/stat are too coarse for programs that sleep nearly all the time.
-Sample sample(pid_t pid) {
-  Sample s;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  std::error_code error;
-  for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream schedstat(task.path() / "schedstat");
-    long long runNs = 0;
-    if (schedstat >> runNs) s.cpuMs += runNs / 1e6;
-    std::ifstream status(task.path() / "status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) s.wakeups += std::stol(line.substr(24));
-    }
-  }
-  return s;
-}
-
-// A "Key: N kB" line of a /proc file of the process.
-long procKb(pid_t pid, const char *file, const std::string &key) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/" + file);
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
-  }
-  return 0;
-}
 
 std::set<Window> viewableTopLevels(Display *display) {
   std::set<Window> out;
@@ -97,9 +68,9 @@ bool measure(e2e::VirtualDisplay &display, const std::vector<std::string> &argv,
   if (!mapped) return false;
   figures.startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   std::this_thread::sleep_for(std::chrono::seconds(1));  // past start-up work
-  const Sample first = sample(process.pid());
+  const ProcessSample first = sampleProcess(process.pid());
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const Sample last = sample(process.pid());
+  const ProcessSample last = sampleProcess(process.pid());
   figures.rssKb = procKb(process.pid(), "status", "VmRSS:");
   figures.privateDirtyKb = procKb(process.pid(), "smaps_rollup", "Private_Dirty:");
   const double scale = 60.0 / seconds;
