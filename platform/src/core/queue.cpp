@@ -114,6 +114,27 @@ bool isMainThreadQueue(const Queue &q) {
   return main.get() == &q;
 }
 
+// Runs fn at once when this is q's own thread; else queues it for q's thread as `call` (a new
+// call of its own when none is given) and wakes that thread.
+enum class HandOver { RanHere, Queued, QueueEnded };
+HandOver handOver(const std::shared_ptr<Queue> &q, std::function<void()> fn,
+                  std::shared_ptr<CrossThreadCall> call) {
+  if (!q) return HandOver::QueueEnded;
+  if (q->thread == std::this_thread::get_id()) {
+    fn();
+    return HandOver::RanHere;
+  }
+  if (!call) call = std::make_shared<CrossThreadCall>();
+  call->run = std::move(fn);
+  {
+    std::lock_guard<std::mutex> lock(q->mutex);
+    if (!q->alive) return HandOver::QueueEnded;
+    q->calls.push_back(std::move(call));
+  }
+  wakeQueue(*q);
+  return HandOver::Queued;
+}
+
 }  // namespace
 
 Queue::Queue() : thread(std::this_thread::get_id()) {
@@ -140,21 +161,7 @@ bool callOnDisplayThread(const std::function<void()> &fn) {
 }
 
 bool postToDisplayThread(std::function<void()> fn) {
-  std::shared_ptr<Queue> q = mainQueue();
-  if (!q) return false;
-  if (q->thread == std::this_thread::get_id()) {
-    fn();
-    return true;
-  }
-  auto call = std::make_shared<CrossThreadCall>();
-  call->run = std::move(fn);
-  {
-    std::lock_guard<std::mutex> lock(q->mutex);
-    if (!q->alive) return false;
-    q->calls.push_back(std::move(call));
-  }
-  wakeQueue(*q);
-  return true;
+  return handOver(mainQueue(), std::move(fn), nullptr) != HandOver::QueueEnded;
 }
 
 void runWithBackend(const std::function<void()> &fn) {
@@ -186,20 +193,10 @@ bool postToQueue(Queue &q, const QMSG &msg) {
 }
 
 bool callOnQueueThread(const std::shared_ptr<Queue> &q, std::function<void()> fn) {
-  if (!q) return false;
-  if (q->thread == std::this_thread::get_id()) {
-    fn();
-    return true;
-  }
   auto call = std::make_shared<CrossThreadCall>();
-  call->run = std::move(fn);
   call->waiter = t_queue;
-  {
-    std::lock_guard<std::mutex> lock(q->mutex);
-    if (!q->alive) return false;
-    q->calls.push_back(call);
-  }
-  wakeQueue(*q);
+  const HandOver handed = handOver(q, std::move(fn), call);
+  if (handed != HandOver::Queued) return handed == HandOver::RanHere;
   if (std::shared_ptr<Queue> own = call->waiter) {
     // Serve calls made to this thread meanwhile, so that two threads sending to each other do
     // not wait for ever; the end of the call wakes this queue.
