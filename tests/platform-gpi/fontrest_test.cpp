@@ -1,13 +1,14 @@
-// What the fonts give back at rest: cairo's unused scaled fonts go, those in use stay, and text
-// drawn after the release has the same pixels as before it.
+// What the fonts give back at rest: the font map with its fonts, and cairo's caches of fonts
+// once no font is left; a line still alive keeps them; text drawn after the release has the
+// same pixels as before it.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "gpi/font.h"
-#include "gpi/scaledfonts.h"
 
 namespace {
 
@@ -15,8 +16,9 @@ cairo_user_data_key_t g_goneKey;
 
 void noteGone(void *flag) { *static_cast<bool *>(flag) = true; }
 
-// A scaled font of the toy face, with a flag that its end sets.
-cairo_scaled_font_t *watchedFont(const char *family, double size, bool *gone) {
+// A scaled font of the toy face let go at once, with a flag that its end sets: cairo keeps it
+// among its unused fonts (its holdovers).
+void letGoWatchedFont(const char *family, double size, bool *gone) {
   cairo_font_face_t *face =
       cairo_toy_font_face_create(family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_matrix_t matrix, identity;
@@ -26,37 +28,38 @@ cairo_scaled_font_t *watchedFont(const char *family, double size, bool *gone) {
   cairo_scaled_font_t *font = cairo_scaled_font_create(face, &matrix, &identity, options);
   cairo_font_options_destroy(options);
   cairo_font_face_destroy(face);
-  if (!cairo_scaled_font_get_user_data(font, &g_goneKey))
-    cairo_scaled_font_set_user_data(font, &g_goneKey, gone, noteGone);
-  return font;
+  cairo_scaled_font_set_user_data(font, &g_goneKey, gone, noteGone);
+  cairo_scaled_font_destroy(font);
 }
 
-double advanceOfW(cairo_scaled_font_t *font) {
-  cairo_text_extents_t extents;
-  cairo_scaled_font_text_extents(font, "W", &extents);
-  return extents.x_advance;
-}
-
-TEST(FontsAtRest, UnusedScaledFontsGoAndFontsInUseStay) {
-  bool keptGone = false, unusedGone = false;
-  cairo_scaled_font_t *kept = watchedFont("Liberation Sans", 23, &keptGone);
-  const double keptAdvance = advanceOfW(kept);
-  cairo_scaled_font_destroy(watchedFont("Liberation Serif", 29, &unusedGone));
-  pm::dropUnusedScaledFonts();
-  EXPECT_TRUE(unusedGone);
-  EXPECT_FALSE(keptGone);
-  EXPECT_EQ(cairo_scaled_font_status(kept), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(advanceOfW(kept), keptAdvance);
-  // Asked for again, the font in use is the same one.
-  bool again = false;
-  cairo_scaled_font_t *same = watchedFont("Liberation Sans", 23, &again);
-  EXPECT_EQ(same, kept);
-  cairo_scaled_font_destroy(same);
-  cairo_scaled_font_destroy(kept);
-  // Dropped twice in a row, nothing is left to drop and nothing breaks.
-  pm::dropUnusedScaledFonts();
-  pm::dropUnusedScaledFonts();
-  EXPECT_TRUE(keptGone);
+TEST(FontsAtRest, CairosUnusedFontsGoOnlyWhenNoLineIsLeftAndNothingElseDraws) {
+  const pm::FontSpec font = pm::parseFontName("10.Helv Bold", 1.0);
+  struct Case {
+    const char *what;
+    bool lineLeft;
+    bool nothingElseDraws;
+    bool cachesGo;
+  } cases[] = {
+      {"no line left, nothing else draws", false, true, true},
+      {"a line still alive", true, true, false},
+      {"another thread may draw", false, false, false},
+  };
+  for (const Case &c : cases) {
+    auto line = std::make_unique<pm::ShapedText>(font, "Alarm 12:34", -1);
+    const int width = line->width();
+    if (!c.lineLeft) line.reset();
+    bool gone = false;
+    letGoWatchedFont("Liberation Serif", 29, &gone);
+    pm::releaseFontsAtRest(c.nothingElseDraws);
+    EXPECT_EQ(gone, c.cachesGo) << c.what;
+    // The line that stayed still measures and draws with its font.
+    if (line) {
+      EXPECT_EQ(line->width(), width) << c.what;
+    }
+    line.reset();
+    pm::releaseFontsAtRest(true);
+    EXPECT_TRUE(gone) << c.what;
+  }
 }
 
 std::vector<unsigned char> drawnLine(const pm::FontSpec &font, const char *text,
@@ -87,7 +90,7 @@ TEST(FontsAtRest, TextDrawsTheSamePixelsAfterItsFontsWent) {
     const int width = pm::textWidth(font, "Set Preferences");
     const std::vector<unsigned char> line = drawnLine(font, "Set Preferences", nullptr);
     const std::vector<unsigned char> keptLine = drawnLine(font, nullptr, &kept);
-    pm::releaseFontsAtRest();
+    pm::releaseFontsAtRest(true);
     EXPECT_EQ(drawnLine(font, "Set Preferences", nullptr), line) << name;
     EXPECT_EQ(drawnLine(font, nullptr, &kept), keptLine) << name;
     EXPECT_EQ(pm::textWidth(font, "Set Preferences"), width) << name;
@@ -96,6 +99,11 @@ TEST(FontsAtRest, TextDrawsTheSamePixelsAfterItsFontsWent) {
     EXPECT_EQ(after.height, metrics.height) << name;
     EXPECT_EQ(after.averageCharWidth, metrics.averageCharWidth) << name;
   }
+  // With no line left the rest empties cairo's caches too; text then draws the same again.
+  const pm::FontSpec font = pm::parseFontName("10.Helv Bold", 1.0);
+  const std::vector<unsigned char> before = drawnLine(font, "Set Preferences", nullptr);
+  pm::releaseFontsAtRest(true);
+  EXPECT_EQ(drawnLine(font, "Set Preferences", nullptr), before);
 }
 
 }  // namespace

@@ -154,6 +154,15 @@ std::shared_ptr<Queue> mainQueue() {
 
 bool onDisplayThread() { return t_queue && isMainThreadQueue(*t_queue); }
 
+bool displayQueueAlone() {
+  std::lock_guard<std::mutex> lock(g_queuesMutex);
+  auto main = g_mainQueue.lock();
+  return main && std::all_of(g_queues.begin(), g_queues.end(), [&](const std::weak_ptr<Queue> &q) {
+           auto live = q.lock();
+           return !live || live == main;
+         });
+}
+
 bool threadRunsMessageLoop() { return t_queue != nullptr; }
 
 bool callOnDisplayThread(const std::function<void()> &fn) {

@@ -69,6 +69,8 @@ std::shared_ptr<Queue> currentQueue();
 // from other threads that need the backend or the input state run on it.
 std::shared_ptr<Queue> mainQueue();
 bool onDisplayThread();
+// True when the display thread's queue is the only one: no other thread runs windows.
+bool displayQueueAlone();
 // Runs fn on the display thread and waits for it (at once on that thread); false when there is
 // no display thread or it went away first.
 bool callOnDisplayThread(const std::function<void()> &fn);

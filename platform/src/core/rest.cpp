@@ -1,10 +1,14 @@
 #include "core/rest.h"
 
 #include <malloc.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -12,6 +16,7 @@
 
 #include "core/queue.h"
 #include "gpi/font.h"
+#include "gpi/ps.h"
 #include "services/sqlitelibrary.h"
 
 namespace pm {
@@ -25,6 +30,8 @@ constexpr std::chrono::milliseconds kRest{2000};
 
 std::atomic<bool> g_trimWanted{false};
 std::atomic<Clock::rep> g_goneAt{0};
+// The lines laid out when the rest last looked: new ones load fonts, which then rest too.
+std::atomic<unsigned long> g_linesSeen{0};
 
 // The C library keeps up to seven freed blocks of each small size (up to 1032 bytes) for the
 // thread that freed them, outside the heap's free lists: they neither join the free blocks
@@ -49,6 +56,32 @@ void emptyThreadCache() {
   }
 }
 
+// A thread's stack keeps every page its deepest call wrote: loading a font runs FreeType's
+// rasteriser and hinter some 40 kB deep on the display thread.  The pages below the caller's
+// frame (less a margin for the call that gives them back) hold nothing alive, and go back;
+// a deeper call later takes fresh pages.
+void releaseStackBelowCaller() {
+  static const uintptr_t lowest = [] {
+    pthread_attr_t attributes;
+    void *address = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+      pthread_attr_getstack(&attributes, &address, &size);
+      pthread_attr_destroy(&attributes);
+    }
+    return reinterpret_cast<uintptr_t>(address);
+  }();
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  constexpr uintptr_t kMargin = 16 * 1024;
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (lowest == 0 || frame < lowest + kMargin + page) return;
+  const uintptr_t from = (lowest + page - 1) & ~(page - 1);
+  const uintptr_t to = (frame - kMargin) & ~(page - 1);
+  // The part of the range never mapped (the main thread's stack grows on demand) answers
+  // ENOMEM; the mapped part is given back all the same.
+  if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+}
+
 }  // namespace
 
 void noteTopLevelGone() {
@@ -58,14 +91,19 @@ void noteTopLevelGone() {
 
 void releaseAtRest() {
   releaseSqliteAtRest();
+  const unsigned long lines = textShapesMade();
+  if (g_linesSeen.exchange(lines, std::memory_order_relaxed) != lines) noteTopLevelGone();
   if (!g_trimWanted.load(std::memory_order_acquire)) return;
   const Clock::duration since =
       Clock::now().time_since_epoch() - Clock::duration(g_goneAt.load(std::memory_order_relaxed));
   if (since < kRest || !g_trimWanted.exchange(false)) return;
   // The windows' memory was the display thread's: its fonts and the small blocks it freed.
   if (onDisplayThread()) {
-    releaseFontsAtRest();
+    // Only the display thread draws on the screen: with no other queue and no space open,
+    // nothing else draws.
+    releaseFontsAtRest(displayQueueAlone() && openPresentationSpaces() == 0);
     emptyThreadCache();
+    releaseStackBelowCaller();
   }
   malloc_trim(0);
 }

@@ -1,9 +1,11 @@
 // What the program gives back while it rests.  A loop about to wait calls releaseAtRest: the
 // profiles' SQLite goes once they have rested (services/sqlitelibrary.h), and once windows that
-// went (destroyed or hidden: dialogs, menus, helper windows) have left it a while in peace, the
-// fonts only they used go (pango's fonts and fontsets, cairo's unused scaled fonts with their
-// glyphs, FreeType faces and font files; gpi/font.h) and the heap gives its free pages back to
-// the system, so that what they allocated does not stay resident between them.
+// went (destroyed or hidden: dialogs, menus, helper windows) or lines newly laid out have left
+// it a while in peace, the fonts go (pango's fonts and fontsets, FreeType faces and font files,
+// and cairo's caches of fonts and glyphs; gpi/font.h), the display thread's stack below the
+// loop is given back and the heap gives its free pages back to the system, so that what they
+// allocated does not stay resident between them.  A clock that draws its changing fields from
+// their images (gpi/fieldimage.h) then ticks without any font loaded.
 #pragma once
 
 namespace pm {

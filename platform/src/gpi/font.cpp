@@ -14,9 +14,8 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
-
-#include "gpi/scaledfonts.h"
 
 namespace pm {
 namespace {
@@ -71,10 +70,18 @@ bool stripAttribute(std::string &face, const char *word) {
 
 std::atomic<unsigned long> g_shapes{0};
 
+// The program's one font map, under the text lock (pango's default map is one per thread): the
+// rest lets it go with all its fonts at once and can tell when none is left.
+PangoFontMap *g_fontMap = nullptr;
+
 PangoLayout *makeLayout(cairo_t *cr, const FontSpec &font, std::string_view utf8,
                         int underlineByte) {
   g_shapes.fetch_add(1, std::memory_order_relaxed);
-  PangoLayout *layout = pango_cairo_create_layout(cr);
+  if (!g_fontMap) g_fontMap = pango_cairo_font_map_new();
+  PangoContext *context = pango_font_map_create_context(g_fontMap);
+  pango_cairo_update_context(cr, context);
+  PangoLayout *layout = pango_layout_new(context);
+  g_object_unref(context);
   PangoFontDescription *desc = pango_font_description_new();
   pango_font_description_set_family(desc, font.family.c_str());
   pango_font_description_set_absolute_size(desc, font.pixelSize * PANGO_SCALE);
@@ -98,10 +105,16 @@ PangoLayout *makeLayout(cairo_t *cr, const FontSpec &font, std::string_view utf8
   return layout;
 }
 
+// The context that lines are laid out for (under the text lock); the rest destroys it.
+cairo_t *g_scratch = nullptr;
+
 cairo_t *scratchContext() {
-  static cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-  static cairo_t *cr = cairo_create(surface);
-  return cr;
+  if (!g_scratch) {
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    g_scratch = cairo_create(surface);
+    cairo_surface_destroy(surface);
+  }
+  return g_scratch;
 }
 
 // What tells two fonts apart for pango.
@@ -369,7 +382,7 @@ void forgetShapedText(HWND owner) {
   }
 }
 
-void releaseFontsAtRest() {
+void releaseFontsAtRest(bool nothingElseDraws) {
   std::lock_guard<std::recursive_mutex> lock(pangoLock());
   // The kept lines hold the font map through their layouts; without them the map goes, with
   // every font, fontset and pattern it keeps, and the next line is laid out with a new one.
@@ -377,8 +390,22 @@ void releaseFontsAtRest() {
   cache.index.clear();
   cache.perOwner.clear();
   cache.lines.clear();
-  pango_cairo_font_map_set_default(nullptr);
-  dropUnusedScaledFonts();
+  if (g_scratch) cairo_destroy(g_scratch);
+  g_scratch = nullptr;
+  PangoFontMap *map = std::exchange(g_fontMap, nullptr);
+  if (map) {
+    g_object_add_weak_pointer(G_OBJECT(map), reinterpret_cast<gpointer *>(&map));
+    g_object_unref(map);
+    // Still alive: a line laid out in it lives on, and goes with the map when it ends.
+    if (map) g_object_remove_weak_pointer(G_OBJECT(map), reinterpret_cast<gpointer *>(&map));
+  }
+  // With no font left and nothing else drawing, cairo's caches that only fonts fill go too: its
+  // unused scaled fonts (the 256 last let go, each with its glyphs and, through it, the
+  // FreeType face and the mapped font file) and pixman's table of glyphs (256 kB, made at the
+  // first glyph drawn on an image).  cairo_debug_reset_static_data empties every cache cairo
+  // keeps between its objects: besides those, the free lists of its contexts, patterns and
+  // clips and its solid-colour images, which no image surface uses outside a drawing call.
+  if (!map && nothingElseDraws) cairo_debug_reset_static_data();
 }
 
 unsigned long textShapesMade() { return g_shapes.load(std::memory_order_relaxed); }

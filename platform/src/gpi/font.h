@@ -98,10 +98,12 @@ std::shared_ptr<const ShapedText> shapedText(HWND owner, const FontSpec &font,
                                              std::string_view utf8, int underlineByte);
 // Forgets the lines a window drew (it is being destroyed).
 void forgetShapedText(HWND owner);
-// Gives back what text keeps between windows: every window's laid-out lines, the calling
-// thread's font map with its fonts, fontsets and patterns, and cairo's unused scaled fonts.
-// Lines are laid out again and fonts loaded again, to the same pixels, when next drawn.
-void releaseFontsAtRest();
+// Gives back what text keeps between windows: every window's laid-out lines and the font map
+// with its fonts, fontsets and patterns; and, when no font is left, cairo's caches of fonts
+// and glyphs, if the caller knows that nothing else uses cairo meanwhile: no other thread
+// draws and no presentation space is open (nothingElseDraws).  Lines are laid out again and
+// fonts loaded again, to the same pixels, when next drawn.
+void releaseFontsAtRest(bool nothingElseDraws);
 // How many lines have been laid out so far (the test hook PmQueryTextShapes).
 unsigned long textShapesMade();
 

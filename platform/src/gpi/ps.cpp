@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <atomic>
+
 #include "base/errorstate.h"
 #include "base/handles.h"
 #include "base/rect.h"
@@ -14,6 +16,8 @@ HandleTable<PresentationSpace> &psTable() {
   return *table;
 }
 
+std::atomic<size_t> g_openSpaces{0};
+
 cairo_surface_t *dummySurface() {
   static cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   return s;
@@ -21,10 +25,15 @@ cairo_surface_t *dummySurface() {
 
 }  // namespace
 
+PresentationSpace::PresentationSpace() { g_openSpaces.fetch_add(1, std::memory_order_relaxed); }
+
 PresentationSpace::~PresentationSpace() {
   if (cr) cairo_destroy(cr);
   if (surface) cairo_surface_destroy(surface);
+  g_openSpaces.fetch_sub(1, std::memory_order_relaxed);
 }
+
+size_t openPresentationSpaces() { return g_openSpaces.load(std::memory_order_relaxed); }
 
 void PresentationSpace::rectangle(const RECTL &r) const {
   cairo_rectangle(cr, cx(r.xLeft), cy(r.yTop), r.xRight - r.xLeft, r.yTop - r.yBottom);

@@ -33,7 +33,10 @@ struct PaintTarget {
 };
 
 struct PresentationSpace {
+  PresentationSpace();
   ~PresentationSpace();
+  PresentationSpace(const PresentationSpace &) = delete;
+  PresentationSpace &operator=(const PresentationSpace &) = delete;
   HPS handle = 0;
   HWND hwnd = 0;
   cairo_surface_t *surface = nullptr;
@@ -68,6 +71,8 @@ PresentationSpacePtr findPS(HPS hps);
 // The space of a handle; records PMERR_INVALID_HPS when there is none.
 PresentationSpacePtr checkPS(HPS hps);
 bool destroyPS(HPS hps);
+// How many spaces exist, open or still held while they end: each has a cairo context.
+size_t openPresentationSpaces();
 
 // The default colours of the logical colour table, index 0 (CLR_BACKGROUND) to 15.
 const std::vector<ULONG> &defaultColorTable();
