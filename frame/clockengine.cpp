@@ -56,6 +56,26 @@ void setFieldText(HWND field, const char *text) {
   WinSetWindowText(field, text);
 }
 
+// The texts the time and seconds fields show in the coming hour, laid out by the fields all
+// at once: each minute and second then shows from the field's image without a font loaded.
+constexpr int kComingMinutes = 60;
+constexpr int kSecondsShown = 60;
+
+void expectComingTexts(HWND clock, HWND engine, const NationalSettings &national, bool tableZone,
+                       const ZoneTime &zone) {
+  char texts[kComingMinutes][kFieldTextMax];
+  PCSZ list[kComingMinutes];
+  for (int i = 0; i < kComingMinutes; ++i) {
+    const int minutes = zone.hour * 60 + zone.minute + 1 + i;
+    list[i] = formatTime(texts[i], sizeof texts[i], national, minutes / 60 % 24, minutes % 60);
+  }
+  PmExpectFieldTexts(WinWindowFromID(clock, IDC_CLOCK_TIME), list, kComingMinutes);
+  for (int second = 0; second < kSecondsShown; ++second)
+    list[second] = formatSecondsField(texts[second], sizeof texts[second], national, tableZone,
+                                      zone.hour, second);
+  PmExpectFieldTexts(engine, list, kSecondsShown);
+}
+
 bool showsTableZone(const ClockFaceData &face) { return face.zone > 0 && face.zone <= zoneCount(); }
 
 // Steps 1 and 2 of a refresh: without a local zone only local time can be shown.
@@ -136,6 +156,8 @@ void tick(HWND engine, ClockFaceData &face) {
     formatZoneLabel(text, sizeof text, national, tableZone ? face.zoneLabel : nullptr,
                     face.localLabel, settings.showZoneAbbrev != 0, zone.hour);
     setFieldText(WinWindowFromID(clock, IDC_CLOCK_ZONELABEL), text);
+    if (changed || zone.hour != face.lastHour)
+      expectComingTexts(clock, engine, national, tableZone, zone);
     const bool fullHour = changed ? newMinute && zone.minute == 0 : zone.hour != face.lastHour;
     // The beep sounds while the clock goes on (at the first tick, once the window shows).
     if (fullHour && settings.beepHourly) PmStartBeep(kHourlyBeepHz, kHourlyBeepMs);
@@ -170,8 +192,10 @@ MRESULT initEngine(HWND engine) {
   DosGetDateTime(&now);
   takeOffsetsInForce(*face, now);
   invalidate(*face);
-  // The seconds change every second and alone: the field draws them from its image.
+  // The seconds change every second and alone, the time every minute: the fields draw them
+  // from their images.
   PmKeepFieldImage(engine, TRUE);
+  PmKeepFieldImage(WinWindowFromID(WinQueryWindow(engine, QW_PARENT), IDC_CLOCK_TIME), TRUE);
   return MRFROMLONG(0);
 }
 

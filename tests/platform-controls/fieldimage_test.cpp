@@ -236,6 +236,27 @@ TEST_F(FieldImageTest, TextsThatTheImageCannotDrawAreRepainted) {
   }
 }
 
+// Texts the field was told to expect are laid out together at the next text drawn from the
+// image; the field then shows each without laying out a line, as a repaint draws it.
+TEST_F(FieldImageTest, ExpectedTextsAreLaidOutTogetherAndThenShownWithoutALayout) {
+  make();
+  std::vector<std::string> coming;
+  for (int s = 1; s < 60; ++s) coming.push_back(":" + std::to_string(100 + s).substr(1));
+  std::vector<PCSZ> texts;
+  for (const std::string &text : coming) texts.push_back(text.c_str());
+  ASSERT_TRUE(PmExpectFieldTexts(field_, texts.data(), static_cast<ULONG>(texts.size())));
+  const ULONG before = PmQueryTextShapes();
+  EXPECT_EQ(countSeconds(1, 2), 0u);
+  EXPECT_EQ(PmQueryTextShapes() - before, 59u) << "laid out at the first text drawn";
+  const ULONG laidOut = PmQueryTextShapes();
+  EXPECT_EQ(countSeconds(2, 61), 0u);
+  EXPECT_EQ(PmQueryTextShapes(), laidOut) << "no second laid out again";
+  EXPECT_TRUE(drawnAsARepaintDraws());
+  // Only a field that keeps its image expects texts.
+  EXPECT_FALSE(PmExpectFieldTexts(ground_, texts.data(), 1));
+  EXPECT_FALSE(PmExpectFieldTexts(field_, nullptr, 1));
+}
+
 TEST_F(FieldImageTest, AFieldThatGivesItsImageUpRepaintsEveryText) {
   make();
   ASSERT_TRUE(PmKeepFieldImage(field_, FALSE));

@@ -776,6 +776,11 @@ PMAPI BOOL WinReleasePS(HPS hps);
  * depend on nothing but its text's glyphs, its presentation parameters, its style, its size and
  * what lies under it.  FALSE gives the image up. */
 PMAPI BOOL PmKeepFieldImage(HWND hwnd, BOOL fKeep);
+/* Tells such a field the texts it will show next (a clock's coming minutes): it lays them out
+ * together at the next text it draws from its image, so that it then shows each of them
+ * without laying out a line and without loading a font.  A field keeps the glyphs of 64 texts;
+ * FALSE when the field keeps no image. */
+PMAPI BOOL PmExpectFieldTexts(HWND hwnd, const PCSZ *apszTexts, ULONG cTexts);
 
 /* Timers */
 PMAPI ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);

@@ -357,3 +357,22 @@ PMAPI BOOL PmKeepFieldImage(HWND hwnd, BOOL fKeep) {
   }
   return TRUE;
 }
+
+PMAPI BOOL PmExpectFieldTexts(HWND hwnd, const PCSZ *apszTexts, ULONG cTexts) {
+  ApiCall call;
+  WindowPtr w = checkWindow(hwnd);
+  if (!w || isRoot(hwnd)) return FALSE;
+  if (cTexts > 0 && !apszTexts) {
+    setError(PMERR_PARAMETER_OUT_OF_RANGE, "No texts");
+    return FALSE;
+  }
+  BOOL result = FALSE;
+  if (runOnOwnerThread(*w, [&] { result = PmExpectFieldTexts(hwnd, apszTexts, cTexts); }))
+    return result;
+  if (!w->field) return FALSE;
+  std::vector<std::string> texts;
+  for (ULONG i = 0; i < cTexts; ++i)
+    if (apszTexts[i]) texts.emplace_back(apszTexts[i]);
+  w->field->expect(std::move(texts));
+  return TRUE;
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/rect.h"
 #include "gpi/ps.h"
@@ -141,7 +142,23 @@ bool FieldImage::show(HWND hwnd, std::string_view text, RECTL *changed) {
   shownBaseline_ = at.baseline;
   if (PFNPMTEXTHOOK hook = textHook())
     reportLine(hook, hwnd, prepared.display, glyphs->ink, at.x, at.baseline, area_);
+  if (!expected_.empty()) layOutExpected();
   return true;
+}
+
+void FieldImage::expect(std::vector<std::string> texts) {
+  // The text shown now keeps its glyphs too.
+  if (texts.size() >= kKeptTexts) texts.resize(kKeptTexts - 1);
+  expected_ = std::move(texts);
+}
+
+void FieldImage::layOutExpected() {
+  // In the order given, so that the text shown next is the least recently used, which the
+  // search looks at first.
+  for (const std::string &text : std::exchange(expected_, {})) {
+    const TextLine prepared = prepareLine(text, (line_.flags & DT_MNEMONIC) != 0);
+    if (prepared.mnemonicByte < 0) glyphsOf(prepared.display, nullptr);
+  }
 }
 
 const FieldImage::Glyphs *FieldImage::glyphsOf(const std::string &display,

@@ -74,6 +74,9 @@ class FieldImage {
   // the image (it would be cut, or its layout fails).  *changed is the buffer rectangle drawn
   // (cairo's convention: top-left origin).
   bool show(HWND hwnd, std::string_view text, RECTL *changed);
+  // Texts the field will show next (as the window's text): the next show lays out those it
+  // has no glyphs of, all together once it has drawn, and keeps them (as many as it keeps).
+  void expect(std::vector<std::string> texts);
 
  private:
   enum class State { None, Capturing, Taken, Valid };
@@ -90,6 +93,7 @@ class FieldImage {
   void compose(uint32_t *pixels, int stride, const Glyphs &glyphs, LONG x, LONG baseline) const;
   void copyArea(const uint32_t *from, int fromStride, uint32_t *to, int toStride) const;
   uint32_t *bufferArea(int *stride) const;
+  void layOutExpected();
 
   State state_ = State::None;
   cairo_surface_t *buffer_ = nullptr;  // not owned: the top-level window's back buffer
@@ -104,6 +108,7 @@ class FieldImage {
   std::string shown_;
   LONG shownX_ = 0, shownBaseline_ = 0;
   std::list<Glyphs> glyphs_;  // most recently used first
+  std::vector<std::string> expected_;
 };
 
 }  // namespace pm
