@@ -56,15 +56,17 @@ void setFieldText(HWND field, const char *text) {
   WinSetWindowText(field, text);
 }
 
-// The texts the time and seconds fields show in the coming hour, laid out by the fields all
-// at once: each minute and second then shows from the field's image without a font loaded.
-constexpr int kComingMinutes = 60;
+// The texts the time and seconds fields show in the coming half hour, laid out by the fields
+// all at once: each minute and second then shows from the field's image without a font
+// loaded, and the fonts are loaded twice an hour (a field keeps the glyphs of 64 texts).
+constexpr int kComingMinutes = 30;
 constexpr int kSecondsShown = 60;
 
 void expectComingTexts(HWND clock, HWND engine, const NationalSettings &national, bool tableZone,
                        const ZoneTime &zone) {
-  char texts[kComingMinutes][kFieldTextMax];
-  PCSZ list[kComingMinutes];
+  constexpr int kListed = std::max(kComingMinutes, kSecondsShown);
+  char texts[kListed][kFieldTextMax];
+  PCSZ list[kListed];
   for (int i = 0; i < kComingMinutes; ++i) {
     const int minutes = zone.hour * 60 + zone.minute + 1 + i;
     list[i] = formatTime(texts[i], sizeof texts[i], national, minutes / 60 % 24, minutes % 60);
@@ -151,13 +153,14 @@ void tick(HWND engine, ClockFaceData &face) {
     setFieldText(WinWindowFromID(clock, IDC_CLOCK_DATEBUTTON), text);
   }
   if (newMinute || changed) {
+    // Expected before the new time shows, which then lays them out.
+    if (changed || zone.hour != face.lastHour || zone.minute % kComingMinutes == 0)
+      expectComingTexts(clock, engine, national, tableZone, zone);
     formatTime(text, sizeof text, national, zone.hour, zone.minute);
     setFieldText(WinWindowFromID(clock, IDC_CLOCK_TIME), text);
     formatZoneLabel(text, sizeof text, national, tableZone ? face.zoneLabel : nullptr,
                     face.localLabel, settings.showZoneAbbrev != 0, zone.hour);
     setFieldText(WinWindowFromID(clock, IDC_CLOCK_ZONELABEL), text);
-    if (changed || zone.hour != face.lastHour)
-      expectComingTexts(clock, engine, national, tableZone, zone);
     const bool fullHour = changed ? newMinute && zone.minute == 0 : zone.hour != face.lastHour;
     // The beep sounds while the clock goes on (at the first tick, once the window shows).
     if (fullHour && settings.beepHourly) PmStartBeep(kHourlyBeepHz, kHourlyBeepMs);

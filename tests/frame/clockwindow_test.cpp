@@ -110,6 +110,23 @@ TEST_F(ClockTest, TheFieldsFollowTheClockAndOnlyChangedOnesAreRewritten) {
   EXPECT_EQ(text(IDC_CLOCK_DATEBUTTON), "mark");  // the day did not change
 }
 
+// The time and seconds fields lay out the coming half hour's texts together, so the idle
+// clock shows minute after minute without laying out a line, until the next half hour.
+TEST_F(ClockTest, TheIdleClockLaysOutItsTextsOnlyEveryHalfHour) {
+  PmClockSet(localMs(2024, 6, 19, 10, 6, 58));
+  open();
+  advanceSeconds(3);
+  EXPECT_EQ(text(IDC_CLOCK_TIME), " 10:07");
+  const ULONG laidOut = PmQueryTextShapes();
+  advanceSeconds(22 * 60 + 58);
+  EXPECT_EQ(text(IDC_CLOCK_TIME), " 10:29");
+  EXPECT_EQ(text(IDC_CLOCK_SECONDS), ":59");
+  EXPECT_EQ(PmQueryTextShapes(), laidOut);
+  advance(1000);
+  EXPECT_EQ(text(IDC_CLOCK_TIME), " 10:30");
+  EXPECT_GT(PmQueryTextShapes(), laidOut) << "the next half hour laid out";
+}
+
 TEST_F(ClockTest, TwelveHourStyleShowsTheNoonTexts) {
   NationalSettings &national = programSettings.nationalSettings;
   national.iTime = 0;

@@ -117,6 +117,34 @@ cairo_t *scratchContext() {
   return g_scratch;
 }
 
+// The image cut to the pixels its glyphs cover (a field keeps the images of many texts).
+GlyphImage trimmed(const GlyphImage &image) {
+  int top = image.height, bottom = -1, left = image.width, right = -1;
+  for (int row = 0; row < image.height; ++row) {
+    const unsigned char *line = image.coverage.data() + static_cast<ptrdiff_t>(row) * image.stride;
+    for (int col = 0; col < image.width; ++col) {
+      if (line[col] == 0) continue;
+      top = std::min(top, row);
+      bottom = row;
+      left = std::min(left, col);
+      right = std::max(right, col);
+    }
+  }
+  if (bottom < 0) return {};
+  GlyphImage cut;
+  cut.width = right - left + 1;
+  cut.height = bottom - top + 1;
+  cut.stride = cut.width;
+  cut.left = image.left + left;
+  cut.top = image.top + top;
+  cut.coverage.resize(static_cast<size_t>(cut.width) * cut.height);
+  for (int row = 0; row < cut.height; ++row)
+    std::memcpy(cut.coverage.data() + static_cast<ptrdiff_t>(row) * cut.stride,
+                image.coverage.data() + static_cast<ptrdiff_t>(top + row) * image.stride + left,
+                static_cast<size_t>(cut.width));
+  return cut;
+}
+
 // What tells two fonts apart for pango.
 std::string fontKey(const FontSpec &font) {
   char size[32];
@@ -313,7 +341,7 @@ GlyphImage ShapedText::glyphImage() const {
   cairo_destroy(cr);
   cairo_surface_finish(mask);
   cairo_surface_destroy(mask);
-  return image;
+  return trimmed(image);
 }
 
 ShapedText::Span ShapedText::charactersWithin(int lo, int hi) const {

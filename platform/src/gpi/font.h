@@ -52,7 +52,7 @@ void drawTextLine(cairo_t *cr, const FontSpec &font, double x, double baselineY,
 // The coverage of a line's glyphs, drawn once (an A8 mask): drawn in a colour at the line's
 // place it gives the pixels that drawing the line there gives.  Its top-left pixel lies
 // `left` pixels right of the line's start and `top` pixels below its baseline (negative:
-// above).
+// above); it holds just the pixels the glyphs cover.
 struct GlyphImage {
   std::vector<unsigned char> coverage;
   int width = 0, height = 0, stride = 0;
