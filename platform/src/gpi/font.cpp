@@ -192,6 +192,12 @@ ShapeCache &shapeCache() {
   return *cache;
 }
 
+// The metrics of the fonts measured so far, by font key (under the text lock).
+std::map<std::string, FontPixels> &measuredFonts() {
+  static auto *measured = new std::map<std::string, FontPixels>();
+  return *measured;
+}
+
 }  // namespace
 
 FontSpec parseFontName(const char *name, double scale) {
@@ -233,10 +239,10 @@ FontSpec parseFontName(const char *name, double scale) {
 FontPixels fontPixels(const FontSpec &font) {
   std::lock_guard<std::recursive_mutex> lock(pangoLock());
   // Few fonts are in use; should many be, the table starts again.
-  static auto *measured = new std::map<std::string, FontPixels>();
+  std::map<std::string, FontPixels> &measured = measuredFonts();
   const std::string key = fontKey(font);
-  if (auto it = measured->find(key); it != measured->end()) return it->second;
-  if (measured->size() >= 64) measured->clear();
+  if (auto it = measured.find(key); it != measured.end()) return it->second;
+  if (measured.size() >= 64) measured.clear();
   PangoLayout *layout = makeLayout(scratchContext(), font, "x", -1);
   PangoContext *context = pango_layout_get_context(layout);
   PangoFontDescription *desc =
@@ -252,7 +258,7 @@ FontPixels fontPixels(const FontSpec &font) {
   pango_font_description_free(desc);
   g_object_unref(layout);
   px.maxCharIncrement = std::max(px.averageCharWidth, textWidth(font, "W"));
-  (*measured)[key] = px;
+  measured[key] = px;
   return px;
 }
 
@@ -418,6 +424,7 @@ void releaseFontsAtRest(bool nothingElseDraws) {
   cache.index.clear();
   cache.perOwner.clear();
   cache.lines.clear();
+  measuredFonts().clear();
   if (g_scratch) cairo_destroy(g_scratch);
   g_scratch = nullptr;
   PangoFontMap *map = std::exchange(g_fontMap, nullptr);

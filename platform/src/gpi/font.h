@@ -98,8 +98,8 @@ std::shared_ptr<const ShapedText> shapedText(HWND owner, const FontSpec &font,
                                              std::string_view utf8, int underlineByte);
 // Forgets the lines a window drew (it is being destroyed).
 void forgetShapedText(HWND owner);
-// Gives back what text keeps between windows: every window's laid-out lines and the font map
-// with its fonts, fontsets and patterns; and, when no font is left, cairo's caches of fonts
+// Gives back what text keeps between windows: every window's laid-out lines, the fonts'
+// measured metrics and the font map with its fonts, fontsets and patterns; and, when no font is left, cairo's caches of fonts
 // and glyphs, if the caller knows that nothing else uses cairo meanwhile: no other thread
 // draws and no presentation space is open (nothingElseDraws).  Lines are laid out again and
 // fonts loaded again, to the same pixels, when next drawn.
