@@ -13,15 +13,6 @@
 
 namespace pm {
 namespace x11 {
-namespace {
-
-// What every top-level window listens to (its input context may add events of its own).
-constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | VisibilityChangeMask |
-                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                               EnterWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
-                               PropertyChangeMask;
-
-}  // namespace
 
 PixelRect X11Backend::toRoot(const RECTL &rect) const {
   const int width = std::clamp<LONG>(rect.xRight - rect.xLeft, 1, kMaxWindowSide);
@@ -81,27 +72,6 @@ void X11Backend::releaseBackBuffer(NativeWindow &window) {
   window.back = nullptr;
 }
 
-void X11Backend::openInputMethod() {
-  if (imOpened_) return;
-  imOpened_ = true;
-  im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
-  if (!im_) return;
-  // An input method server that goes away takes its contexts with it; keys then go through
-  // XLookupString.
-  XIMCallback destroyed{reinterpret_cast<XPointer>(this), &X11Backend::onInputMethodGone};
-  XSetIMValues(im_, XNDestroyCallback, &destroyed, nullptr);
-  for (auto &[hwnd, window] : windows_) attachInputContext(*window);
-}
-
-void X11Backend::attachInputContext(NativeWindow &window) {
-  if (!im_ || window.ic) return;
-  window.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                        window.xid, XNFocusWindow, window.xid, nullptr);
-  long filterMask = 0;
-  if (window.ic && !XGetICValues(window.ic, XNFilterEvents, &filterMask, nullptr))
-    XSelectInput(display_, window.xid, kWindowEvents | filterMask);
-}
-
 void X11Backend::createWindow(const NativeWindowDesc &desc) {
   if (find(desc.hwnd)) destroyWindow(desc.hwnd);
   auto owned = std::make_unique<NativeWindow>();
@@ -117,7 +87,10 @@ void X11Backend::createWindow(const NativeWindowDesc &desc) {
   attributes.colormap = colormap_;
   attributes.background_pixmap = None;  // no clearing before Expose: the buffer repaints
   attributes.bit_gravity = NorthWestGravity;
-  attributes.event_mask = kWindowEvents;
+  attributes.event_mask = ExposureMask | StructureNotifyMask | VisibilityChangeMask |
+                          ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          EnterWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask |
+                          PropertyChangeMask;
   if (desc.kind == NativeKind::Popup) {
     attributes.override_redirect = True;
     attributes.save_under = True;
@@ -127,7 +100,14 @@ void X11Backend::createWindow(const NativeWindowDesc &desc) {
       XCreateWindow(display_, root_, window.wanted.x, window.wanted.y, window.wanted.width,
                     window.wanted.height, 0, depth_, InputOutput, visual_, mask, &attributes);
 
-  attachInputContext(window);
+  if (im_) {
+    window.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                          window.xid, XNFocusWindow, window.xid, nullptr);
+    long filterMask = 0;
+    if (window.ic && !XGetICValues(window.ic, XNFilterEvents, &filterMask, nullptr)) {
+      XSelectInput(display_, window.xid, attributes.event_mask | filterMask);
+    }
+  }
 
   setWindowManagerHints(window, desc);
 
@@ -190,10 +170,6 @@ void X11Backend::showWindow(HWND top, bool show) {
       XMapWindow(display_, window->xid);
     } else {
       XMapRaised(display_, window->xid);
-    }
-    if (!imOpened_) {
-      XFlush(display_);  // the server maps the window meanwhile
-      openInputMethod();
     }
   } else {
     if (window->managed()) {

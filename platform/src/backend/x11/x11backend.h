@@ -133,12 +133,6 @@ class X11Backend final : public Backend {
   NativeWindow *find(HWND top);
   NativeWindow *findX(Window xid);
   void allocateBackBuffer(NativeWindow &window, int width, int height);
-  // The input method is opened once the first window has been mapped: reading the locale's
-  // compose table takes a fifth of the start, which the window then does not wait for.
-  // Windows made before it get their input contexts then; keys go through XLookupString
-  // until they have one.
-  void openInputMethod();
-  void attachInputContext(NativeWindow &window);
   void releaseBackBuffer(NativeWindow &window);
   void putImage(NativeWindow &window, int x, int y, int width, int height);
   void setSizeHints(const NativeWindow &window);
@@ -212,7 +206,6 @@ class X11Backend final : public Backend {
   std::unique_ptr<Clipboard> clipboard_;
   GC gc_ = nullptr;
   XIM im_ = nullptr;
-  bool imOpened_ = false;  // tried once: a display without one keeps none
   int pollFd_ = -1;
   int wakeFd_ = -1;
   std::unordered_map<HWND, std::unique_ptr<NativeWindow>> windows_;

@@ -128,6 +128,13 @@ X11Backend::X11Backend(Display *display, Visual *visual, int depth, Colormap col
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(display_, True, &detectable);
   if (XSupportsLocale()) XSetLocaleModifiers("");
+  im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+  if (im_) {
+    // An input method server that goes away takes its contexts with it; keys then go
+    // through XLookupString.
+    XIMCallback destroyed{reinterpret_cast<XPointer>(this), &X11Backend::onInputMethodGone};
+    XSetIMValues(im_, XNDestroyCallback, &destroyed, nullptr);
+  }
 
   pollFd_ = epoll_create1(EPOLL_CLOEXEC);
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
