@@ -99,10 +99,11 @@ std::shared_ptr<const ShapedText> shapedText(HWND owner, const FontSpec &font,
 // Forgets the lines a window drew (it is being destroyed).
 void forgetShapedText(HWND owner);
 // Gives back what text keeps between windows: every window's laid-out lines, the fonts'
-// measured metrics and the font map with its fonts, fontsets and patterns; and, when no font is left, cairo's caches of fonts
-// and glyphs, if the caller knows that nothing else uses cairo meanwhile: no other thread
-// draws and no presentation space is open (nothingElseDraws).  Lines are laid out again and
-// fonts loaded again, to the same pixels, when next drawn.
+// measured metrics and the font map with its fonts, fontsets and patterns; and, when no font
+// is left, cairo's caches of fonts and glyphs, if the caller knows that nothing else uses
+// cairo meanwhile: no other thread draws and no presentation space is open
+// (nothingElseDraws).  Lines are laid out again and fonts loaded again, to the same pixels,
+// when next drawn.
 void releaseFontsAtRest(bool nothingElseDraws);
 // How many lines have been laid out so far (the test hook PmQueryTextShapes).
 unsigned long textShapesMade();
