@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -61,7 +62,8 @@ void emptyThreadCache() {
 // frame (less a margin for the call that gives them back) hold nothing alive, and go back;
 // a deeper call later takes fresh pages.
 void releaseStackBelowCaller() {
-  static const uintptr_t lowest = [] {
+  // The lowest address of this thread's stack, asked once per thread.
+  thread_local const uintptr_t lowest = [] {
     pthread_attr_t attributes;
     void *address = nullptr;
     size_t size = 0;
@@ -73,12 +75,17 @@ void releaseStackBelowCaller() {
   }();
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   constexpr uintptr_t kMargin = 16 * 1024;
+  // At most 256 kB below the frame, deeper than the program's calls go: the limit of a stack
+  // that grows on demand (the main thread's) lies further down than the stack has grown, and
+  // below the stack the kernel keeps a guard gap (1 MB by default) where no other mapping lies.
+  constexpr uintptr_t kReach = 256 * 1024;
   const uintptr_t frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   if (lowest == 0 || frame < lowest + kMargin + page) return;
-  const uintptr_t from = (lowest + page - 1) & ~(page - 1);
+  const uintptr_t from =
+      (std::max(lowest, frame - std::min(frame, kReach)) + page - 1) & ~(page - 1);
   const uintptr_t to = (frame - kMargin) & ~(page - 1);
-  // The part of the range never mapped (the main thread's stack grows on demand) answers
-  // ENOMEM; the mapped part is given back all the same.
+  // The part of the range not mapped (below a stack that grows on demand) answers ENOMEM; the
+  // mapped part is given back all the same.
   if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
 }
 
