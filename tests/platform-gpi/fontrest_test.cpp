@@ -4,8 +4,10 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "gpi/font.h"
@@ -32,6 +34,17 @@ void letGoWatchedFont(const char *family, double size, bool *gone) {
   cairo_scaled_font_destroy(font);
 }
 
+// Rests, again and again for up to a second, until the fonts and cairo's caches went; false
+// when they never did.  Pango's start-up task holds each new font map for a moment, on a thread
+// of its own, and the map goes only with its last holder.
+bool restUntilFontsWent(bool nothingElseDraws = true) {
+  for (int i = 0; i < 100; ++i) {
+    if (pm::releaseFontsAtRest(nothingElseDraws)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 TEST(FontsAtRest, CairosUnusedFontsGoOnlyWhenNoLineIsLeftAndNothingElseDraws) {
   const pm::FontSpec font = pm::parseFontName("10.Helv Bold", 1.0);
   struct Case {
@@ -50,14 +63,14 @@ TEST(FontsAtRest, CairosUnusedFontsGoOnlyWhenNoLineIsLeftAndNothingElseDraws) {
     if (!c.lineLeft) line.reset();
     bool gone = false;
     letGoWatchedFont("Liberation Serif", 29, &gone);
-    pm::releaseFontsAtRest(c.nothingElseDraws);
+    EXPECT_EQ(restUntilFontsWent(c.nothingElseDraws), c.cachesGo) << c.what;
     EXPECT_EQ(gone, c.cachesGo) << c.what;
     // The line that stayed still measures and draws with its font.
     if (line) {
       EXPECT_EQ(line->width(), width) << c.what;
     }
     line.reset();
-    pm::releaseFontsAtRest(true);
+    EXPECT_TRUE(restUntilFontsWent()) << c.what;
     EXPECT_TRUE(gone) << c.what;
   }
 }
@@ -102,7 +115,7 @@ TEST(FontsAtRest, TextDrawsTheSamePixelsAfterItsFontsWent) {
   // With no line left the rest empties cairo's caches too; text then draws the same again.
   const pm::FontSpec font = pm::parseFontName("10.Helv Bold", 1.0);
   const std::vector<unsigned char> before = drawnLine(font, "Set Preferences", nullptr);
-  pm::releaseFontsAtRest(true);
+  EXPECT_TRUE(restUntilFontsWent());
   EXPECT_EQ(drawnLine(font, "Set Preferences", nullptr), before);
 }
 

@@ -416,7 +416,7 @@ void forgetShapedText(HWND owner) {
   }
 }
 
-void releaseFontsAtRest(bool nothingElseDraws) {
+bool releaseFontsAtRest(bool nothingElseDraws) {
   std::lock_guard<std::recursive_mutex> lock(pangoLock());
   // The kept lines hold the font map through their layouts; without them the map goes, with
   // every font, fontset and pattern it keeps, and the next line is laid out with a new one.
@@ -427,20 +427,21 @@ void releaseFontsAtRest(bool nothingElseDraws) {
   measuredFonts().clear();
   if (g_scratch) cairo_destroy(g_scratch);
   g_scratch = nullptr;
-  PangoFontMap *map = std::exchange(g_fontMap, nullptr);
-  if (map) {
-    g_object_add_weak_pointer(G_OBJECT(map), reinterpret_cast<gpointer *>(&map));
-    g_object_unref(map);
-    // Still alive: a line laid out in it lives on, and goes with the map when it ends.
-    if (map) g_object_remove_weak_pointer(G_OBJECT(map), reinterpret_cast<gpointer *>(&map));
-  }
+  // The map goes only when this is its last reference, so that it and its fonts end here and
+  // now: a line alive elsewhere holds it, and so does pango's start-up task on a thread of its
+  // own for the first map of the process, which would otherwise end it there, meanwhile.
+  if (g_fontMap && g_atomic_int_get(&G_OBJECT(g_fontMap)->ref_count) == 1)
+    g_object_unref(std::exchange(g_fontMap, nullptr));
+  if (g_fontMap) return false;
   // With no font left and nothing else drawing, cairo's caches that only fonts fill go too: its
   // unused scaled fonts (the 256 last let go, each with its glyphs and, through it, the
   // FreeType face and the mapped font file) and pixman's table of glyphs (256 kB, made at the
   // first glyph drawn on an image).  cairo_debug_reset_static_data empties every cache cairo
   // keeps between its objects: besides those, the free lists of its contexts, patterns and
   // clips and its solid-colour images, which no image surface uses outside a drawing call.
-  if (!map && nothingElseDraws) cairo_debug_reset_static_data();
+  if (!nothingElseDraws) return false;
+  cairo_debug_reset_static_data();
+  return true;
 }
 
 unsigned long textShapesMade() { return g_shapes.load(std::memory_order_relaxed); }

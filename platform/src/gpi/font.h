@@ -102,9 +102,10 @@ void forgetShapedText(HWND owner);
 // measured metrics and the font map with its fonts, fontsets and patterns; and, when no font
 // is left, cairo's caches of fonts and glyphs, if the caller knows that nothing else uses
 // cairo meanwhile: no other thread draws and no presentation space is open
-// (nothingElseDraws).  Lines are laid out again and fonts loaded again, to the same pixels,
-// when next drawn.
-void releaseFontsAtRest(bool nothingElseDraws);
+// (nothingElseDraws).  The map stays while anything else holds it (a line alive outside the
+// kept ones); true when the fonts and cairo's caches went.  Lines are laid out again and fonts
+// loaded again, to the same pixels, when next drawn.
+bool releaseFontsAtRest(bool nothingElseDraws);
 // How many lines have been laid out so far (the test hook PmQueryTextShapes).
 unsigned long textShapesMade();
 
