@@ -7,20 +7,11 @@
 
 #include <ctime>
 
+#include "support/datetime.h"
+
 namespace {
 
-DATETIME dateTime(int year, int month, int day, int hours, int minutes, int seconds,
-                  int westMinutes) {
-  DATETIME d{};
-  d.year = static_cast<USHORT>(year);
-  d.month = static_cast<UCHAR>(month);
-  d.day = static_cast<UCHAR>(day);
-  d.hours = static_cast<UCHAR>(hours);
-  d.minutes = static_cast<UCHAR>(minutes);
-  d.seconds = static_cast<UCHAR>(seconds);
-  d.timezone = static_cast<SHORT>(westMinutes);
-  return d;
-}
+using tamzeltest::dateTime;
 
 TEST(UtcSecondsOf, AgreesWithTimegmAcrossTheCalendar) {
   const struct {

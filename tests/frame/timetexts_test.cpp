@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pm/testing.h"
+#include "support/datetime.h"
 
 namespace {
 
@@ -26,16 +27,7 @@ NationalSettings national(uint8_t iTime, const char *sTime, uint8_t iDate, const
   return settings;
 }
 
-DATETIME dateTime(int year, int month, int day, int hours, int minutes, int seconds = 0) {
-  DATETIME now{};
-  now.year = static_cast<USHORT>(year);
-  now.month = static_cast<UCHAR>(month);
-  now.day = static_cast<UCHAR>(day);
-  now.hours = static_cast<UCHAR>(hours);
-  now.minutes = static_cast<UCHAR>(minutes);
-  now.seconds = static_cast<UCHAR>(seconds);
-  return now;
-}
+using tamzeltest::dateTime;
 
 // English weekday names and a chosen local zone for the calendar conversions.
 class CalendarTexts : public ::testing::Test {

@@ -89,17 +89,20 @@ void releaseStackBelowCaller() {
   if (to > from) madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
 }
 
-}  // namespace
-
-void noteTopLevelGone() {
+// Something was let go or loaded that the rest gives back: it starts (again) from now.
+void restFromNow() {
   g_goneAt.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
   g_trimWanted.store(true, std::memory_order_release);
 }
 
+}  // namespace
+
+void noteTopLevelGone() { restFromNow(); }
+
 void releaseAtRest() {
   releaseSqliteAtRest();
   const unsigned long lines = textShapesMade();
-  if (g_linesSeen.exchange(lines, std::memory_order_relaxed) != lines) noteTopLevelGone();
+  if (g_linesSeen.exchange(lines, std::memory_order_relaxed) != lines) restFromNow();
   if (!g_trimWanted.load(std::memory_order_acquire)) return;
   const Clock::duration since =
       Clock::now().time_since_epoch() - Clock::duration(g_goneAt.load(std::memory_order_relaxed));

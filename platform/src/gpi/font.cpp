@@ -428,8 +428,8 @@ bool releaseFontsAtRest(bool nothingElseDraws) {
   if (g_scratch) cairo_destroy(g_scratch);
   g_scratch = nullptr;
   // The map goes only when this is its last reference, so that it and its fonts end here and
-  // now: a line alive elsewhere holds it, and so does pango's start-up task on a thread of its
-  // own for the first map of the process, which would otherwise end it there, meanwhile.
+  // now: a line alive elsewhere holds it, and so does pango's start-up task, on a thread of its
+  // own for a moment after a map is made, which would otherwise end it there, meanwhile.
   if (g_fontMap && g_atomic_int_get(&G_OBJECT(g_fontMap)->ref_count) == 1)
     g_object_unref(std::exchange(g_fontMap, nullptr));
   if (g_fontMap) return false;
