@@ -611,6 +611,57 @@ TEST_P(X11Backend, ClipboardServesAndReadsText) {
   EXPECT_EQ(pasted, "from another client");
 }
 
+// WM_NAME and WM_ICON_NAME are Latin-1 STRING where the title allows it and compound text
+// where it does not; _NET_WM_NAME is always the UTF-8 title.  Read back through Xlib, each
+// gives the title again.
+TEST_P(X11Backend, TitlesReachTheWindowManagerInTheEncodingTheyNeed) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  struct Case {
+    const char *title;
+    const char *encoding;
+  };
+  const Case cases[] = {
+      {"Tamzel", "STRING"},
+      {"Z\xc3\xbcrich 10:00 \xc2\xb1", "STRING"},
+      {"Tamzel \xe2\x80\x94 clock", "COMPOUND_TEXT"},
+      {"\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0", "COMPOUND_TEXT"},
+      {"", "STRING"},
+  };
+  open(10, pm::NativeKind::Frame, kRect, kRed);
+  const Window window = xWindowNamed("window 10");
+  ASSERT_NE(window, None);
+  Display *c = display_->connection();
+  // A text property's encoding and its text read back as UTF-8 (an empty title is a property
+  // with no items, which Xlib reads as no text).
+  const auto read = [&](Atom property) {
+    std::pair<std::string, std::string> out;
+    XTextProperty text{};
+    if (!XGetTextProperty(c, window, &text, property)) return out;
+    char *encoding = XGetAtomName(c, text.encoding);
+    out.first = encoding ? encoding : "";
+    if (encoding) XFree(encoding);
+    char **list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(c, &text, &list, &count) >= Success && count == 1)
+      out.second = list[0];
+    if (list) XFreeStringList(list);
+    XFree(text.value);
+    return out;
+  };
+  for (const Case &test : cases) {
+    SCOPED_TRACE(test.title);
+    backend_->setTitle(10, test.title);
+    // The icon name is set last.
+    EXPECT_TRUE(pumpUntil([&] { return read(XA_WM_ICON_NAME).second == test.title; }));
+    EXPECT_EQ(stringProperty(window, "_NET_WM_NAME"), test.title);
+    for (Atom property : {XA_WM_NAME, XA_WM_ICON_NAME}) {
+      const auto [encoding, text] = read(property);
+      EXPECT_EQ(encoding, test.encoding);
+      EXPECT_EQ(text, test.title);
+    }
+  }
+}
+
 TEST_P(X11Backend, TaskListEntryAndWindowManagerHints) {
   open(10, pm::NativeKind::Frame, kRect, kRed);
   open(11, pm::NativeKind::Frame, {500, 100, 600, 150}, kBlue);

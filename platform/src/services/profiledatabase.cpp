@@ -106,6 +106,9 @@ ProfileDatabase::~ProfileDatabase() {
 }
 
 void ProfileDatabase::close() {
+  // A connection with a statement left closes only when it is finalized.
+  for (const auto &entry : prepared_) sql().finalize(entry.second);
+  prepared_.clear();
   if (db_ != nullptr) sql().close(db_);
   db_ = nullptr;
   hasTable_ = false;
@@ -227,33 +230,50 @@ bool ProfileDatabase::open(Access access) {
                            openFile(Mode::AsItStands, "read"));
 }
 
-int ProfileDatabase::step(const Statement &statement, std::vector<Row> *rows) {
-  sqlite3_stmt *prepared = nullptr;
-  int rc = sql().prepare(db_, statement.sql, -1, &prepared, nullptr);
-  if (rc == SQLITE_OK) {
-    int index = 1;
-    for (const std::string &text : statement.texts) {
-      sql().bindText(prepared, index++, text.data(), static_cast<int>(text.size()),
-                     SQLITE_TRANSIENT);
-    }
-    if (statement.value != nullptr) {
-      // An empty value is a zero-length blob, never NULL.
-      if (statement.value->empty()) {
-        sql().bindZeroBlob(prepared, index, 0);
-      } else {
-        sql().bindBlob(prepared, index, statement.value->data(),
-                       static_cast<int>(statement.value->size()), SQLITE_TRANSIENT);
-      }
-    }
-    while ((rc = sql().step(prepared)) == SQLITE_ROW) {
-      Row row;
-      for (int column = 0; column < sql().columnCount(prepared); ++column) {
-        row.push_back(columnValue(prepared, column));
-      }
-      rows->push_back(std::move(row));
+sqlite3_stmt *ProfileDatabase::prepared(const char *text, int *rc) {
+  for (const auto &[known, statement] : prepared_) {
+    if (std::strcmp(known, text) == 0) {
+      *rc = SQLITE_OK;
+      return statement;
     }
   }
-  sql().finalize(prepared);
+  sqlite3_stmt *statement = nullptr;
+  *rc = sql().prepare(db_, text, -1, &statement, nullptr);
+  if (*rc != SQLITE_OK) {
+    sql().finalize(statement);
+    return nullptr;
+  }
+  prepared_.emplace_back(text, statement);
+  return statement;
+}
+
+int ProfileDatabase::step(const Statement &statement, std::vector<Row> *rows) {
+  int rc = SQLITE_OK;
+  sqlite3_stmt *prepared = this->prepared(statement.sql, &rc);
+  if (prepared == nullptr) return rc;
+  int index = 1;
+  for (const std::string &text : statement.texts) {
+    sql().bindText(prepared, index++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  if (statement.value != nullptr) {
+    // An empty value is a zero-length blob, never NULL.
+    if (statement.value->empty()) {
+      sql().bindZeroBlob(prepared, index, 0);
+    } else {
+      sql().bindBlob(prepared, index, statement.value->data(),
+                     static_cast<int>(statement.value->size()), SQLITE_TRANSIENT);
+    }
+  }
+  while ((rc = sql().step(prepared)) == SQLITE_ROW) {
+    Row row;
+    for (int column = 0; column < sql().columnCount(prepared); ++column) {
+      row.push_back(columnValue(prepared, column));
+    }
+    rows->push_back(std::move(row));
+  }
+  // Reset, the statement holds no read of the file and no copy of the values bound.
+  sql().reset(prepared);
+  sql().clearBindings(prepared);
   return rc;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pm {
@@ -77,6 +78,9 @@ class ProfileDatabase {
   // fresh profile.
   std::optional<std::vector<Row>> run(Access access, const std::vector<Statement> &statements);
   int step(const Statement &statement, std::vector<Row> *rows);
+  // The statement prepared on this connection for `text`, prepared on first use: a start reads
+  // some thirty values with the same few statements.
+  sqlite3_stmt *prepared(const char *text, int *rc);
   bool open(Access access);
   // Takes the object's lock, or fails as the profile's own lock held too long would.
   bool lock(std::unique_lock<std::timed_mutex> &lock, Access access);
@@ -90,6 +94,7 @@ class ProfileDatabase {
   std::string path_;
   std::timed_mutex mutex_;
   sqlite3 *db_ = nullptr;
+  std::vector<std::pair<const char *, sqlite3_stmt *>> prepared_;  // finalized at close
   Mode mode_ = Mode::ReadWrite;
   bool hasTable_ = false;
   int closer_ = 0;  // closes the connection when the profiles rest (services/sqlitelibrary.h)

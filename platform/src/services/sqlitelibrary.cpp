@@ -13,6 +13,27 @@ namespace pm {
 namespace {
 
 constexpr const char *kLibrary = "libsqlite3.so.0";
+
+// SQLite's own references are looked up in its own scope first (itself, the maths and C
+// libraries) instead of through the program's sixty libraries: the library is linked to be
+// bound as it loads, and its 1 600 references looked up in the program's order took a seventh
+// of the clock's start.  No library of the program defines one of SQLite's names.  The
+// sanitizers' runtime, which replaces the C library's allocator, refuses a library loaded so:
+// their builds look the names up in the program's order.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TAMZEL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define TAMZEL_SANITIZED 1
+#endif
+#endif
+#ifdef TAMZEL_SANITIZED
+constexpr int kOwnScopeFirst = 0;
+#else
+constexpr int kOwnScopeFirst = RTLD_DEEPBIND;
+#endif
+
 // How long the profiles rest before the library goes.
 constexpr std::chrono::milliseconds kRest{2000};
 
@@ -42,7 +63,7 @@ bool load(Library &lib) {
   void *already = dlopen(kLibrary, RTLD_NOW | RTLD_NOLOAD);
   lib.foreign = already != nullptr;
   if (already != nullptr) dlclose(already);
-  lib.handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  lib.handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | kOwnScopeFirst);
   if (lib.handle == nullptr) return false;
   SqliteCalls &c = lib.calls;
   const PMENTRYPOINT entries[] = {
@@ -56,6 +77,8 @@ bool load(Library &lib) {
       {"sqlite3_bind_blob", reinterpret_cast<void **>(&c.bindBlob)},
       {"sqlite3_bind_zeroblob", reinterpret_cast<void **>(&c.bindZeroBlob)},
       {"sqlite3_step", reinterpret_cast<void **>(&c.step)},
+      {"sqlite3_reset", reinterpret_cast<void **>(&c.reset)},
+      {"sqlite3_clear_bindings", reinterpret_cast<void **>(&c.clearBindings)},
       {"sqlite3_column_count", reinterpret_cast<void **>(&c.columnCount)},
       {"sqlite3_column_blob", reinterpret_cast<void **>(&c.columnBlob)},
       {"sqlite3_column_bytes", reinterpret_cast<void **>(&c.columnBytes)},

@@ -26,6 +26,8 @@ struct SqliteCalls {
   decltype(&sqlite3_bind_blob) bindBlob = nullptr;
   decltype(&sqlite3_bind_zeroblob) bindZeroBlob = nullptr;
   decltype(&sqlite3_step) step = nullptr;
+  decltype(&sqlite3_reset) reset = nullptr;
+  decltype(&sqlite3_clear_bindings) clearBindings = nullptr;
   decltype(&sqlite3_column_count) columnCount = nullptr;
   decltype(&sqlite3_column_blob) columnBlob = nullptr;
   decltype(&sqlite3_column_bytes) columnBytes = nullptr;

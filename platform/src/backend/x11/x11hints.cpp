@@ -10,15 +10,35 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "backend/x11/x11backend.h"
+#include "backend/x11/x11input.h"
 
 namespace pm {
 namespace x11 {
 namespace {
 
 constexpr long kMwmHintsDecorations = 1L << 1;
+
+// A title as the ICCCM's STRING (Latin-1), when each of its characters is one that STRING
+// holds: Xlib's own conversion would first open the locale's text converters, which took a
+// fifteenth of the clock's start.  Other titles go through Xlib, as compound text.
+std::optional<std::string> latin1Title(std::string_view utf8) {
+  std::string latin1;
+  const int length = static_cast<int>(utf8.size());
+  for (int pos = 0; pos < length;) {
+    // A malformed sequence decodes as U+FFFD, which STRING lacks.
+    const ULONG c = decodeUtf8(utf8.data(), length, &pos);
+    const bool held = c == '\t' || c == '\n' || (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF);
+    if (!held) return std::nullopt;
+    latin1 += static_cast<char>(c);
+  }
+  return latin1;
+}
 
 }  // namespace
 
@@ -138,7 +158,15 @@ void X11Backend::setTitle(HWND top, const char *title) {
                   PropModeReplace, reinterpret_cast<const unsigned char *>(text),
                   static_cast<int>(std::strlen(text)));
   XTextProperty property{};
-  if (Xutf8TextListToTextProperty(display_, &text, 1, XStdICCTextStyle, &property) >= Success) {
+  if (std::optional<std::string> latin1 = latin1Title(text)) {
+    property.value = reinterpret_cast<unsigned char *>(latin1->data());
+    property.encoding = XA_STRING;
+    property.format = 8;
+    property.nitems = latin1->size();
+    XSetWMName(display_, window->xid, &property);
+    XSetWMIconName(display_, window->xid, &property);
+  } else if (Xutf8TextListToTextProperty(display_, &text, 1, XStdICCTextStyle, &property) >=
+             Success) {
     XSetWMName(display_, window->xid, &property);
     XSetWMIconName(display_, window->xid, &property);
     XFree(property.value);
