@@ -2,7 +2,18 @@
 #include <malloc.h>
 
 #include "endsignal.h"
+#include "pm/dos.h"
 #include "tamzel.h"
+
+namespace {
+
+// Runs before any library starts (the executable's pre-initialisers come first).
+void beforeLibrariesStart(int, char **, char **) { PmBeforeLibrariesStart(); }
+
+[[gnu::section(".preinit_array"),
+  gnu::used]] void (*const kBeforeLibrariesStart)(int, char **, char **) = beforeLibrariesStart;
+
+}  // namespace
 
 int main(int argc, char *argv[]) {
   // One heap for all threads: the helper threads (the alarm scheduler, the profile watcher,
