@@ -420,10 +420,8 @@ bool releaseFontsAtRest(bool nothingElseDraws) {
   std::lock_guard<std::recursive_mutex> lock(pangoLock());
   // The kept lines hold the font map through their layouts; without them the map goes, with
   // every font, fontset and pattern it keeps, and the next line is laid out with a new one.
-  ShapeCache &cache = shapeCache();
-  cache.index.clear();
-  cache.perOwner.clear();
-  cache.lines.clear();
+  // Replaced rather than cleared: a cleared table keeps the buckets it grew to in a dialog.
+  shapeCache() = ShapeCache{};
   measuredFonts().clear();
   if (g_scratch) cairo_destroy(g_scratch);
   g_scratch = nullptr;

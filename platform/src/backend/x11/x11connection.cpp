@@ -2,6 +2,8 @@
 // handlers, the display scale, the pending requests, the bell and the clipboard.
 #include <X11/XKBlib.h>
 #include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -16,6 +18,20 @@
 namespace pm {
 namespace x11 {
 namespace {
+
+// Xlib reads the keyboard map, and opens the locale's character set for it, at the first key
+// it looks up.  Read at the start they lie among the connection's other data; read at the
+// first key of a dialog, some 35 kB of small blocks landed all over the heap that the dialog
+// had grown, and kept its pages after it had closed.
+void readKeyboardMapNow(Display *display) {
+  XKeyEvent key{};
+  key.type = KeyPress;
+  key.display = display;
+  key.keycode = XKeysymToKeycode(display, XK_Escape);
+  char text[8];
+  KeySym keysym = NoSymbol;
+  XLookupString(&key, text, sizeof text, &keysym, nullptr);
+}
 
 X11Backend *activeBackend = nullptr;  // for the process-wide Xlib error handlers
 
@@ -128,6 +144,7 @@ X11Backend::X11Backend(Display *display, Visual *visual, int depth, Colormap col
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(display_, True, &detectable);
   if (XSupportsLocale()) XSetLocaleModifiers("");
+  readKeyboardMapNow(display_);
   im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
   if (im_) {
     // An input method server that goes away takes its contexts with it; keys then go
