@@ -109,9 +109,9 @@ PMAPI APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pAr
                         PRESULTCODES pRes, PCSZ pName);
 PMAPI APIRET DosWaitChild(ULONG action, ULONG option, PRESULTCODES pres, PPID ppid, PID pid);
 PMAPI APIRET DosScanEnv(PCSZ pszName, PCSZ *ppszValue);
-/* Ours: sets what the libraries under the layer read as they start, for a program that calls
- * it from its pre-initialisers (.preinit_array), before any library's start-up; later it does
- * nothing.  It touches nothing of the layer's own, which has not started then. */
+/* Ours: sets what the libraries under the layer read as they start.  Only for a program's
+ * pre-initialisers (.preinit_array), which run before any library's start-up; it touches
+ * nothing of the layer's own, which has not started then. */
 PMAPI void PmBeforeLibrariesStart(void);
 
 /* A data file read whole, and only when it is a regular file of at most cbLimit bytes: the
