@@ -230,7 +230,7 @@ bool ProfileDatabase::open(Access access) {
                            openFile(Mode::AsItStands, "read"));
 }
 
-sqlite3_stmt *ProfileDatabase::prepared(const char *text, int *rc) {
+sqlite3_stmt *ProfileDatabase::statementFor(const char *text, int *rc) {
   for (const auto &[known, statement] : prepared_) {
     if (std::strcmp(known, text) == 0) {
       *rc = SQLITE_OK;
@@ -249,7 +249,7 @@ sqlite3_stmt *ProfileDatabase::prepared(const char *text, int *rc) {
 
 int ProfileDatabase::step(const Statement &statement, std::vector<Row> *rows) {
   int rc = SQLITE_OK;
-  sqlite3_stmt *prepared = this->prepared(statement.sql, &rc);
+  sqlite3_stmt *prepared = statementFor(statement.sql, &rc);
   if (prepared == nullptr) return rc;
   int index = 1;
   for (const std::string &text : statement.texts) {

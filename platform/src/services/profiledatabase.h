@@ -80,7 +80,7 @@ class ProfileDatabase {
   int step(const Statement &statement, std::vector<Row> *rows);
   // The statement prepared on this connection for `text`, prepared on first use: a start reads
   // some thirty values with the same few statements.
-  sqlite3_stmt *prepared(const char *text, int *rc);
+  sqlite3_stmt *statementFor(const char *text, int *rc);
   bool open(Access access);
   // Takes the object's lock, or fails as the profile's own lock held too long would.
   bool lock(std::unique_lock<std::timed_mutex> &lock, Access access);
